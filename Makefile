@@ -1,0 +1,58 @@
+# Set-up, build and run. `make run` starts the magazine; `make test` runs every test.
+BUILD      ?= build
+BUILD_SAN  ?= build-sanitize
+JOBS       ?= $(shell nproc)
+RUN_DIR    ?= magazine
+
+# Debian packages the build, the tests and the window need.
+PACKAGES := g++ clang cmake ninja-build pkg-config \
+  libsdl2-dev libxmp-dev libpng-dev libzip-dev libcli11-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev \
+  xvfb xauth xdotool x11-apps imagemagick
+
+.PHONY: run test deps configure build sanitize bench format clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	done | tr '\n' ' '); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Some Debian packages are missing. Install them with:"; \
+	    echo "  sudo apt-get install -y $$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DTL2_WERROR=ON >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p $(RUN_DIR)
+	@cd $(RUN_DIR) && ../$(BUILD)/tolivardo
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The tests again under AddressSanitizer and UBSan, built with clang.
+sanitize: deps
+	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DTL2_SANITIZE=ON -DTL2_WERROR=ON -DTL2_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_SAN) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/bench/tl2_bench
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf $(BUILD) $(BUILD_SAN)

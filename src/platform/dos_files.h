@@ -1,0 +1,83 @@
+// DOS file services (interrupt 21h functions 3Ch–42h) on the host's files in the current
+// directory. Results are DOS error numbers: 0 for success, 2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 6 invalid handle, and the run-time library's 100 (disk
+// read error: fewer bytes than asked) and 101 (disk write error: a full disk or a short write).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+inline constexpr uint16_t kDosOk = 0;
+inline constexpr uint16_t kDosFileNotFound = 2;
+inline constexpr uint16_t kDosPathNotFound = 3;
+inline constexpr uint16_t kDosTooManyFiles = 4;
+inline constexpr uint16_t kDosAccessDenied = 5;
+inline constexpr uint16_t kDosInvalidHandle = 6;
+inline constexpr uint16_t kDosReadError = 100;
+inline constexpr uint16_t kDosWriteError = 101;
+
+using DosHandle = uint16_t;
+
+enum class DosAccess : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class DosOrigin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+class DosFiles {
+ public:
+  static constexpr int kMaxHandles = 15;  // FILES= of a small CONFIG.SYS, after the standard five
+
+  DosFiles();
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // Emulated free space; unset: the host's disk decides.
+  void SetDiskFree(std::optional<uint64_t> bytes) { diskFree_ = bytes; }
+
+  // 3Dh. A file whose write bits are all clear is read-only, as with the DOS attribute: asking for
+  // write access to it is refused with 5, also for a privileged user.
+  uint16_t Open(std::string_view name, DosAccess access, DosHandle& handle);
+  // 3Ch: creates the file, or empties an existing one (5 when it is read-only).
+  uint16_t Create(std::string_view name, DosHandle& handle);
+  // 42h: the new position from the start.
+  uint16_t Seek(DosHandle handle, int32_t offset, DosOrigin origin, uint32_t& position);
+  // 3Fh: `got` may be less than `count` at the end of the file (no error at this level).
+  uint16_t Read(DosHandle handle, void* buffer, uint32_t count, uint32_t& got);
+  // 40h: `written` may be less than `count` on a full disk (no error at this level).
+  uint16_t Write(DosHandle handle, const void* buffer, uint32_t count, uint32_t& written);
+  // 3Eh.
+  uint16_t Close(DosHandle handle);
+  // 41h.
+  uint16_t Delete(std::string_view name);
+  // The size, found by seeking to the end and back.
+  uint16_t FileSize(DosHandle handle, uint32_t& size);
+
+  // The run-time library's block transfers: 100 when fewer bytes were read than asked, 101 when
+  // fewer were written.
+  uint16_t ReadExact(DosHandle handle, void* buffer, uint32_t count);
+  uint16_t WriteAll(DosHandle handle, const void* buffer, uint32_t count);
+
+  int OpenCount() const;
+  // Closes every handle (the program's end).
+  void CloseAll();
+
+ private:
+  struct Slot {
+    int fd = -1;
+    bool canRead = false;
+    bool canWrite = false;
+  };
+  Slot* Find(DosHandle handle);
+
+  std::vector<Slot> slots_;
+  std::optional<uint64_t> diskFree_;
+};
+
+// The DOS error number for a host errno.
+uint16_t DosErrorFromErrno(int error);
+
+}  // namespace pc

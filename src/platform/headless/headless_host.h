@@ -1,0 +1,91 @@
+// The headless machine: a virtual clock, input from a script, no display or sound device needed.
+// The screen can be shot and the sound recorded at any moment; the same run gives the same result.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/headless/script.h"
+
+namespace pc {
+
+struct HeadlessOptions {
+  std::string shotsDir = ".";   // where shot and state commands write
+  std::string wavPath;          // empty: no recording
+  // Stop with 124 once the script is used up and the program has waited this long for input.
+  int64_t idleLimitNs = 10'000'000'000LL;
+  // Stop with 124 when this much virtual time passes after the script is used up, whatever the
+  // program does (a guard against a program that never waits for input again).
+  int64_t runawayLimitNs = 600'000'000'000LL;
+  int sampleRate = 44100;
+  bool echoConsole = true;      // text written to the console goes to stdout as UTF-8
+};
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(HeadlessOptions options = {});
+  ~HeadlessHost() override;
+
+  // The commands to carry out, from the start of the run.
+  void SetScript(std::vector<ScriptCommand> commands);
+  // Runs once the machine exists (before the program starts): opens the recording.
+  void Attach(Machine& machine);
+  // Finishes the recording up to the machine's clock (call after the run).
+  void Finish(Machine& machine);
+
+  bool IsRealTime() const override { return false; }
+  int64_t NextDeadline(const Machine& m) const override;
+  void Service(Machine& m) override;
+  int64_t TimeOfDayNs(const Machine& m) const override;
+  void ConsoleEcho(std::string_view cp437) override;
+
+  // Set the virtual time of day at the start (tests of the real-time clock).
+  void SetStartTimeOfDay(int64_t ns) { startTimeOfDayNs_ = ns; }
+  // Errors met while carrying out commands (a shot that could not be written, …).
+  const std::vector<std::string>& Errors() const { return errors_; }
+  bool ScriptDone() const { return next_ >= commands_.size(); }
+
+ private:
+  void Execute(Machine& m, const ScriptCommand& command);
+  void RecordSoundTo(Machine& m, int64_t ns);
+  static void SyncHook(void* self);
+
+  HeadlessOptions options_;
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  int64_t nextAt_ = 0;
+  int64_t scriptEndAt_ = 0;
+  int64_t startTimeOfDayNs_ = 12LL * 3600 * 1'000'000'000;
+  Machine* machine_ = nullptr;
+  std::FILE* wav_ = nullptr;
+  uint64_t framesRecorded_ = 0;
+  std::vector<std::string> errors_;
+  std::string echoPending_;
+};
+
+struct PlayOptions {
+  std::string scriptPath;
+  std::string shotsDir = ".";
+  std::string wavPath;
+  bool noDisplay = false;
+  bool noMouse = false;
+  bool noSound = false;
+};
+
+// The runner: the program on the headless machine, driven by the script. Returns the program's exit
+// code, 124 when it was stopped, or 2 when the script cannot be read (with a message on stderr).
+// `prepare` runs with the machine before the program starts (the program registers its records).
+int RunPlay(const ProgramEntry& entry, const PlayOptions& options,
+            const std::function<void(Machine&)>& prepare = {});
+
+// Writes the screen as shown now, pointer included, at the mode's own resolution.
+bool WriteShot(Machine& m, const std::string& path, std::string* error = nullptr);
+// Writes the machine's snapshot (its own state and the program's records) as one JSON object.
+bool WriteState(Machine& m, const std::string& path, std::string* error = nullptr);
+
+}  // namespace pc

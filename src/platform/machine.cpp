@@ -1,0 +1,160 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+
+namespace pc {
+
+namespace {
+
+Machine* gCurrentMachine = nullptr;
+
+// A wait whose deadline does not move after servicing would otherwise spin on the spot.
+constexpr int kMaxStalledServices = 2;
+
+}  // namespace
+
+int64_t Host::TimeOfDayNs(const Machine& m) const {
+  return (m.Options().startTimeOfDayNs + m.Now()) % kDayNs;
+}
+
+Machine::Machine(Host& host, const MachineOptions& options)
+    : mouse(options.hasMouse, options.mouseStateSize), host_(host), options_(options) {
+  console.Attach(&vga);
+  dos.SetDiskFree(options.diskFreeBytes);
+  sound.Configure(false, 44100);
+  // The machine comes up as DOS leaves it: text mode, the mouse driver's text-mode coordinates.
+  vga.SetMode(0x03, 0);
+  mouse.SetVirtualScreen(640, 200);
+}
+
+void Machine::SetNow(int64_t ns) {
+  now_ = ns;
+  vga.AdvanceTo(now_);
+}
+
+void Machine::Service() {
+  // The host may call back into the program (the mouse handler, a close handler) and that code may
+  // poll again; the inner polls only move the clock.
+  if (servicing_) return;
+  servicing_ = true;
+  try {
+    host_.Service(*this);
+  } catch (...) {
+    servicing_ = false;
+    throw;
+  }
+  servicing_ = false;
+}
+
+void Machine::MoveClockTo(int64_t target) {
+  int stalled = 0;
+  for (;;) {
+    const int64_t deadline = host_.NextDeadline(*this);
+    const int64_t before = now_;
+    SetNow(deadline > now_ ? std::min(deadline, target) : now_);
+    Service();
+    if (now_ >= target) return;
+    stalled = (now_ == before) ? stalled + 1 : 0;
+    if (stalled >= kMaxStalledServices) SetNow(target);
+  }
+}
+
+void Machine::Wait(int64_t ns) {
+  SettleCharges();
+  MoveClockTo(now_ + std::max<int64_t>(ns, 0));
+}
+
+void Machine::IdlePoll(PollKind kind) {
+  SettleCharges();
+  if (kind == PollKind::kInput) inputWaitNs_ += kPollStepNs;
+  MoveClockTo(now_ + kPollStepNs);
+}
+
+void Machine::Charge(int64_t ns) {
+  pendingCharge_ += ns;
+  if (pendingCharge_ >= kChargeSettleNs) SettleCharges();
+}
+
+void Machine::SettleCharges() {
+  if (pendingCharge_ <= 0) return;
+  const int64_t work = pendingCharge_;
+  pendingCharge_ = 0;
+  MoveClockTo(now_ + work);
+}
+
+void Machine::CatchUpTo(int64_t ns) {
+  if (ns > now_) SetNow(ns);
+}
+
+void Machine::AddExitProc(std::function<void()> proc) { exitProcs_.push_back(std::move(proc)); }
+
+void Machine::RunExitProcs() {
+  if (ending_) return;
+  ending_ = true;
+  while (!exitProcs_.empty()) {
+    auto proc = std::move(exitProcs_.back());
+    exitProcs_.pop_back();
+    try {
+      proc();
+    } catch (const ProgramEnd&) {
+      // An exit procedure cannot end the program a second time.
+    }
+  }
+}
+
+void Machine::EndProgram(int exitCode) {
+  RunExitProcs();
+  throw ProgramEnd{exitCode};
+}
+
+void Machine::RunError(uint16_t code, std::string_view location) {
+  RunExitProcs();
+  const std::string report =
+      "Runtime error " + std::to_string(code) + " at " + std::string(location) + ".";
+  console.Write(report);
+  console.Write("\r\n");
+  host_.ConsoleEcho(report + "\r\n");
+  std::fprintf(stderr, "%s\n", report.c_str());
+  throw ProgramEnd{code};
+}
+
+void Machine::RequestClose() {
+  if (closing_) return;
+  closing_ = true;
+  if (closeHandler_) closeHandler_();
+  EndProgram(0);
+}
+
+Machine& CurrentMachine() { return *gCurrentMachine; }
+bool HasCurrentMachine() { return gCurrentMachine != nullptr; }
+
+ScopedMachine::ScopedMachine(Machine& machine) : previous_(gCurrentMachine) {
+  gCurrentMachine = &machine;
+}
+
+ScopedMachine::~ScopedMachine() { gCurrentMachine = previous_; }
+
+int RunProgram(Machine& machine, const ProgramEntry& entry) {
+  ScopedMachine scope(machine);
+  int exitCode = 0;
+  try {
+    try {
+      entry();
+      machine.EndProgram(0);
+    } catch (const std::bad_alloc&) {
+      machine.RunError(203, "heap overflow");
+    } catch (const std::exception& failure) {
+      machine.RunError(216, failure.what());
+    }
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode;
+  }
+  machine.dos.CloseAll();
+  return exitCode;
+}
+
+}  // namespace pc

@@ -11,12 +11,14 @@ namespace tl2 {
 struct SystemRecords {
   GraphicsState graphics;       // the graphics library's colour and fill
   PictureParams pictureParams;  // picture, fade and wait parameters
-  PaletteRecords palette;       // PaletteBuffer, SavedPalette, FadeWorkPalette, FadeDelay, LastReadColour
-  MouseState mouseState;        // written by the mouse event handler
-  MouseRecords mouse;           // mouseAbsent, pointerShape, the saved driver state
+  // PaletteBuffer, SavedPalette, FadeWorkPalette, FadeDelay, LastReadColour
+  PaletteRecords palette;
+  MouseState mouseState;  // written by the mouse event handler
+  MouseRecords mouse;     // mouseAbsent, pointerShape, the saved driver state
 };
 
 SystemRecords& Records();
+// Every record back to its value at the program's start (the bank-save blocks are released).
 void ResetRecords();
 
 }  // namespace tl2

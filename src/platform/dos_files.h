@@ -72,6 +72,11 @@ class DosFiles {
     bool canWrite = false;
   };
   Slot* Find(DosHandle handle);
+  bool SlotFree() const;
+  uint16_t Attach(int fd, bool canRead, bool canWrite, DosHandle& handle);
+  uint16_t Truncate(Slot& slot, int64_t position, int64_t size);
+  uint32_t Allowance(int64_t position, uint32_t count, int64_t size) const;
+  void Consume(int64_t growth);
 
   std::vector<Slot> slots_;
   std::optional<uint64_t> diskFree_;

@@ -35,9 +35,12 @@ class JsonWriter {
 
  private:
   void BeforeValue();
+  void Open(char bracket, bool object);
+  void Close(char bracket, bool object);
 
   std::string text_;
   std::vector<bool> firstInScope_;
+  std::vector<bool> objectScope_;  // per open scope: an object (keys) or an array
   bool afterKey_ = false;
 };
 

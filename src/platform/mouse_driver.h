@@ -70,6 +70,10 @@ class MouseDriver {
   void Reset();
   void Clamp();
   void Call(uint16_t events);
+  void SetGraphicsPointer(const MouseRegs& regs);
+  void SwapHandler(MouseRegs& regs);
+  void SaveState(void* buffer) const;
+  void RestoreState(const void* buffer);
 
   bool present_;
   uint16_t stateSize_;

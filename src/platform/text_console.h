@@ -29,6 +29,8 @@ class TextConsole {
   uint8_t AttributeAt(int column, int row) const;
 
  private:
+  bool CellsVisible() const;
+  void FillCells(int first, int count, uint8_t attribute);
   void Put(uint8_t c);
   void LineFeed();
   void SyncCursor();

@@ -76,7 +76,7 @@ class Vga {
 
   // --- state the scan-out reads ----------------------------------------------------------------
   VideoMode Mode() const { return mode_; }
-  uint8_t BiosMode() const { return biosMode_; }  // the number last set (03h, 12h, 13h, 61h, …)
+  uint8_t BiosMode() const { return biosMode_; }   // the number last set (03h, 12h, 13h, 61h, …)
   uint16_t VesaMode() const { return vesaMode_; }  // 0 unless the mode came from 4F02h
   const std::array<uint8_t, kVideoMemorySize>& Memory() const { return memory_; }
   std::array<uint8_t, kVideoMemorySize>& MutableMemory() { return memory_; }
@@ -110,6 +110,18 @@ class Vga {
   uint8_t PlanarRead(uint16_t offset);
   uint32_t PackedAddress(uint16_t offset) const;
   void Touch() { ++generation_; }
+  void ResetForMode(VideoMode mode, uint8_t biosMode, uint16_t vesaMode, int64_t nowNs);
+  void ResetRegisters(VideoMode mode);
+  uint8_t InputStatus(int64_t nowNs);
+  void AttributeWrite(uint8_t value);
+  uint8_t AttributeRead() const;
+  void DacDataWrite(uint8_t value);
+  uint8_t DacDataRead();
+  void SequencerWrite(uint8_t value);
+  void GraphicsControllerWrite(uint8_t value);
+  void CrtcWrite(uint8_t value);
+  // Retrace pulses that have begun at or before `nowNs` on the current mode's display clock.
+  uint64_t RetracesBegunBy(int64_t nowNs) const;
 
   std::array<uint8_t, kVideoMemorySize> memory_{};
   VideoMode mode_ = VideoMode::kText80x25;
@@ -143,8 +155,8 @@ class Vga {
   bool startBit16_ = false;
   uint32_t latchedStart_ = 0;
 
-  int64_t epochNs_ = 0;          // when the display clock of the current mode started
-  uint64_t vsyncsInMode_ = 0;    // retraces begun since epochNs_, as last counted
+  int64_t epochNs_ = 0;        // when the display clock of the current mode started
+  uint64_t vsyncsInMode_ = 0;  // retraces begun since epochNs_, as last counted
   uint64_t frames_ = 0;
   uint64_t generation_ = 1;
 };

@@ -1,0 +1,52 @@
+#include "app/state_snapshot.h"
+
+#include "app/globals.h"
+
+namespace tl2 {
+namespace {
+
+void WriteMouseState(pc::JsonWriter& w, const MouseState& s) {
+  w.Key("MouseState");
+  w.BeginObject();
+  w.Field("mouseX", s.mouseX);
+  w.Field("mouseY", s.mouseY);
+  w.Field("leftPressed", s.leftPressed);
+  w.Field("leftReleased", s.leftReleased);
+  w.Field("mouseMoved", s.mouseMoved);
+  w.EndObject();
+}
+
+// The bank-save blocks are 64 KB of video memory each: left out.
+void WritePictureParams(pc::JsonWriter& w, const PictureParams& p) {
+  w.Key("PictureParams");
+  w.BeginObject();
+  w.Field("position", p.position);
+  w.Field("xOffset", p.xOffset);
+  w.Field("yOffset", p.yOffset);
+  w.Field("lineWidth", p.lineWidth);
+  w.Field("fadeDelay", p.fadeDelay);
+  w.Field("cardIndex", p.cardIndex);
+  w.Field("waitSeconds", p.waitSeconds);
+  w.EndObject();
+}
+
+void WritePaletteRecords(pc::JsonWriter& w, const PaletteRecords& p) {
+  w.Key("LastReadColour");
+  w.BeginArray();
+  for (const uint8_t c : p.LastReadColour) w.Value(c);
+  w.EndArray();
+  w.Field("FadeDelay", p.FadeDelay);
+}
+
+}  // namespace
+
+void WriteSystemState(pc::JsonWriter& writer) {
+  const SystemRecords& r = Records();
+  WriteMouseState(writer, r.mouseState);
+  writer.Field("mouseAbsent", r.mouse.mouseAbsent);
+  writer.Field("pointerShape", r.mouse.pointerShape);
+  WritePictureParams(writer, r.pictureParams);
+  WritePaletteRecords(writer, r.palette);
+}
+
+}  // namespace tl2

@@ -1,0 +1,175 @@
+#include "pictures/palette_timing.h"
+
+#include <algorithm>
+
+#include "app/globals.h"
+#include "platform/services.h"
+
+namespace tl2 {
+namespace {
+
+constexpr uint16_t kAttributePort = 0x3C0;
+constexpr uint16_t kDacReadIndexPort = 0x3C7;
+constexpr uint16_t kDacWriteIndexPort = 0x3C8;
+constexpr uint16_t kDacDataPort = 0x3C9;
+constexpr uint16_t kInputStatusPort = 0x3DA;
+constexpr uint8_t kVerticalRetraceBit = 0x08;
+constexpr uint8_t kAttributeDisplayOn = 0x20;
+constexpr int kAttributeColours = 16;
+constexpr uint32_t kFullCountDown = 65536;
+// A fade ends in the first pass in which this many entries were already at their target.
+constexpr int kSettledToStop = 255;
+
+PaletteRecords& Pal() {
+  return Records().palette;
+}
+
+// One pass of FadeToBlack over the DAC, which the index written before has pointed at entry 0.
+void WriteDarkeningPass(const Palette& work) {
+  pc::PortOut(kDacWriteIndexPort, 0);
+  WaitVerticalRetrace();
+  for (int i = 0; i < kPaletteBytes; i += 3) {
+    pc::PortOut(kDacDataPort, work[i]);
+    BusyDelay(Pal().FadeDelay);
+    pc::PortOut(kDacDataPort, work[i + 1]);
+    pc::PortOut(kDacDataPort, work[i + 2]);
+  }
+}
+
+// Lowers every lit component by one; false when all of them are dark.
+bool Darken(Palette& work) {
+  bool anyLit = false;
+  for (uint8_t& c : work) {
+    if (c > 0) --c;
+    anyLit = anyLit || c > 0;
+  }
+  return anyLit;
+}
+
+// Writes one entry's working components and moves each a step towards its target; true when
+// none of the three had to move.
+bool WriteRisingEntry(uint8_t* work, const uint8_t* target) {
+  bool settled = true;
+  for (int c = 0; c < 3; ++c) {
+    pc::PortOut(kDacDataPort, work[c]);
+    if (work[c] != target[c]) {
+      ++work[c];
+      settled = false;
+    }
+  }
+  return settled;
+}
+
+// One pass of FadeInPalette; false once the fade has to stop (in the middle of the pass).
+bool WriteRisingPass(Palette& work, const Palette& target) {
+  int settledCount = 0;
+  for (int i = 0; i < kPaletteBytes; i += 3) {
+    if (WriteRisingEntry(&work[i], &target[i])) ++settledCount;
+    BusyDelay(Pal().FadeDelay);
+    if (settledCount >= kSettledToStop) return false;
+  }
+  return true;
+}
+
+int FromBcd(uint8_t v) {
+  return (v >> 4) * 10 + (v & 0x0F);
+}
+uint8_t ToBcd(int v) {
+  return static_cast<uint8_t>(((v / 10) << 4) | (v % 10));
+}
+
+// The clock time `wait` (BCD) seconds after `now`, with the carries into minute and hour.
+pc::BcdTime AddSeconds(pc::BcdTime now, uint8_t wait) {
+  int second = FromBcd(now.seconds) + FromBcd(wait);
+  int minute = FromBcd(now.minutes);
+  int hour = FromBcd(now.hours);
+  // The wait is meant to stay below a minute and a half; a longer one still finds a real time.
+  while (second >= 60) {
+    second -= 60;
+    if (++minute == 60) {
+      minute = 0;
+      if (++hour == 24) hour = 0;
+    }
+  }
+  return {ToBcd(std::min(hour, 23)), ToBcd(std::min(minute, 59)), ToBcd(second)};
+}
+
+bool SameTime(const pc::BcdTime& a, const pc::BcdTime& b) {
+  return a.hours == b.hours && a.minutes == b.minutes && a.seconds == b.seconds;
+}
+
+}  // namespace
+
+void SetDacEntry(uint8_t red, uint8_t green, uint8_t blue, uint8_t entry, uint16_t delayMs) {
+  pc::PortOut(kDacWriteIndexPort, entry);
+  pc::PortOut(kDacDataPort, red);
+  pc::PortOut(kDacDataPort, green);
+  pc::PortOut(kDacDataPort, blue);
+  if (delayMs != 0) pc::Delay(delayMs);
+}
+
+void GetDacEntry(uint8_t entry) {
+  pc::PortOut(kDacReadIndexPort, entry);
+  for (uint8_t& c : Pal().LastReadColour) c = pc::PortIn(kDacDataPort);
+}
+
+void ReadDacBlock() {
+  pc::BiosReadDacBlock(0, kDacEntries, Pal().PaletteBuffer.data());
+}
+
+void WriteDacBlock() {
+  pc::BiosWriteDacBlock(0, kDacEntries, Pal().PaletteBuffer.data());
+}
+
+void SavePalette() {
+  Pal().SavedPalette = Pal().PaletteBuffer;
+}
+
+void RestorePalette() {
+  Pal().PaletteBuffer = Pal().SavedPalette;
+}
+
+void FadeToBlack() {
+  Pal().FadeDelay = Records().pictureParams.fadeDelay;
+  Palette& work = Pal().FadeWorkPalette;
+  pc::PortOut(kDacReadIndexPort, 0);
+  for (uint8_t& c : work) c = pc::PortIn(kDacDataPort);
+  do {
+    WriteDarkeningPass(work);
+  } while (Darken(work));
+}
+
+void FadeInPalette() {
+  Pal().FadeDelay = Records().pictureParams.fadeDelay;
+  Palette& work = Pal().FadeWorkPalette;
+  work.fill(0);
+  // Set once: after entry 255 the DAC's write index wraps to 0 by itself.
+  pc::PortOut(kDacWriteIndexPort, 0);
+  while (WriteRisingPass(work, Pal().PaletteBuffer)) WaitVerticalRetrace();
+}
+
+void SetIdentityAttributePalette() {
+  (void)pc::PortIn(kInputStatusPort);  // the attribute controller expects an index next
+  for (int i = 0; i < kAttributeColours; ++i) {
+    pc::PortOut(kAttributePort, static_cast<uint8_t>(i));
+    pc::PortOut(kAttributePort, static_cast<uint8_t>(i));
+  }
+  pc::PortOut(kAttributePort, kAttributeDisplayOn);
+}
+
+void WaitVerticalRetrace() {
+  while ((pc::PortIn(kInputStatusPort) & kVerticalRetraceBit) == 0) {
+  }
+}
+
+void BusyDelay(uint16_t count) {
+  pc::SpinLoop(count == 0 ? kFullCountDown : count);
+}
+
+void WaitSeconds() {
+  const pc::BcdTime target = AddSeconds(pc::BiosReadClock(), Records().pictureParams.waitSeconds);
+  while (!SameTime(pc::BiosReadClock(), target)) {
+  }
+}
+
+}  // namespace tl2

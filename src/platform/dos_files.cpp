@@ -1,0 +1,312 @@
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+namespace pc {
+
+namespace {
+
+constexpr DosHandle kFirstHandle = 5;  // 0-4 are DOS's standard handles
+constexpr uint16_t kDosSeekError = 25;
+constexpr uint16_t kDosWriteFault = 29;
+constexpr uint16_t kDosReadFault = 30;
+constexpr mode_t kCreateMode = 0666;
+constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Names come from the program as fixed constants; one with a NUL in it cannot name a host file.
+bool UsableName(const std::string& name) {
+  return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// DOS tells a missing file (2) from a missing directory on the way to it (3).
+uint16_t NotFoundError(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return kDosFileNotFound;
+  const std::string parent = slash == 0 ? std::string("/") : name.substr(0, slash);
+  return IsDirectory(parent) ? kDosFileNotFound : kDosPathNotFound;
+}
+
+uint16_t ErrorForName(int error, const std::string& name) {
+  return error == ENOENT ? NotFoundError(name) : DosErrorFromErrno(error);
+}
+
+uint16_t WriteErrorFromErrno(int error) {
+  return error == EIO ? kDosWriteFault : DosErrorFromErrno(error);
+}
+
+// The host's view of a name: whether it exists, and if so whether DOS would call it read-only.
+struct NameInfo {
+  bool exists = false;
+  bool readOnly = false;
+  bool directory = false;
+  uint64_t size = 0;
+};
+
+NameInfo Inspect(const std::string& name) {
+  struct stat st {};
+  NameInfo info;
+  if (::stat(name.c_str(), &st) != 0) return info;
+  info.exists = true;
+  info.readOnly = (st.st_mode & kAnyWriteBit) == 0;
+  info.directory = S_ISDIR(st.st_mode);
+  info.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  return info;
+}
+
+int OpenFlags(DosAccess access) {
+  switch (access) {
+    case DosAccess::kRead:
+      return O_RDONLY;
+    case DosAccess::kWrite:
+      return O_WRONLY;
+    case DosAccess::kReadWrite:
+      return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+int Whence(DosOrigin origin) {
+  switch (origin) {
+    case DosOrigin::kStart:
+      return SEEK_SET;
+    case DosOrigin::kCurrent:
+      return SEEK_CUR;
+    case DosOrigin::kEnd:
+      return SEEK_END;
+  }
+  return SEEK_SET;
+}
+
+}  // namespace
+
+uint16_t DosErrorFromErrno(int error) {
+  switch (error) {
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyFiles;
+    case EBADF:
+      return kDosInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+      return kDosWriteError;
+    case EIO:
+      return kDosReadFault;
+    default:
+      return kDosAccessDenied;  // EACCES, EPERM, EROFS, EISDIR and the rest
+  }
+}
+
+DosFiles::DosFiles() : slots_(kMaxHandles) {}
+
+DosFiles::~DosFiles() {
+  CloseAll();
+}
+
+DosFiles::Slot* DosFiles::Find(DosHandle handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + slots_.size()) return nullptr;
+  Slot& slot = slots_[handle - kFirstHandle];
+  return slot.fd >= 0 ? &slot : nullptr;
+}
+
+uint16_t DosFiles::Attach(int fd, bool canRead, bool canWrite, DosHandle& handle) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].fd < 0) {
+      slots_[i] = Slot{fd, canRead, canWrite};
+      handle = static_cast<DosHandle>(kFirstHandle + i);
+      return kDosOk;
+    }
+  }
+  ::close(fd);
+  return kDosTooManyFiles;
+}
+
+bool DosFiles::SlotFree() const {
+  return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.fd < 0; });
+}
+
+uint16_t DosFiles::Open(std::string_view name, DosAccess access, DosHandle& handle) {
+  const std::string path(name);
+  if (!UsableName(path)) return kDosFileNotFound;
+  if (!SlotFree()) return kDosTooManyFiles;
+  const NameInfo info = Inspect(path);
+  const bool wantsWrite = access != DosAccess::kRead;
+  if (info.exists && (info.directory || (wantsWrite && info.readOnly))) return kDosAccessDenied;
+  const int fd = ::open(path.c_str(), OpenFlags(access) | O_CLOEXEC);
+  if (fd < 0) return ErrorForName(errno, path);
+  return Attach(fd, access != DosAccess::kWrite, wantsWrite, handle);
+}
+
+uint16_t DosFiles::Create(std::string_view name, DosHandle& handle) {
+  const std::string path(name);
+  if (!UsableName(path)) return kDosPathNotFound;
+  if (!SlotFree()) return kDosTooManyFiles;
+  const NameInfo info = Inspect(path);
+  if (info.exists && (info.directory || info.readOnly)) return kDosAccessDenied;
+  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, kCreateMode);
+  if (fd < 0) return ErrorForName(errno, path);
+  if (diskFree_) *diskFree_ += info.size;  // the old content is gone
+  return Attach(fd, true, true, handle);
+}
+
+uint16_t DosFiles::Seek(DosHandle handle, int32_t offset, DosOrigin origin, uint32_t& position) {
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return kDosInvalidHandle;
+  const off_t before = ::lseek(slot->fd, 0, SEEK_CUR);
+  const off_t result = ::lseek(slot->fd, offset, Whence(origin));
+  if (result < 0) return errno == EINVAL ? kDosSeekError : DosErrorFromErrno(errno);
+  if (result > std::numeric_limits<uint32_t>::max()) {
+    ::lseek(slot->fd, before, SEEK_SET);
+    return kDosSeekError;
+  }
+  position = static_cast<uint32_t>(result);
+  return kDosOk;
+}
+
+uint16_t DosFiles::Read(DosHandle handle, void* buffer, uint32_t count, uint32_t& got) {
+  got = 0;
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return kDosInvalidHandle;
+  if (!slot->canRead) return kDosAccessDenied;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (got < count) {
+    const ssize_t n = ::read(slot->fd, bytes + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return got > 0 ? kDosOk : (errno == EIO ? kDosReadFault : DosErrorFromErrno(errno));
+    if (n == 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  return kDosOk;
+}
+
+uint16_t DosFiles::Write(DosHandle handle, const void* buffer, uint32_t count, uint32_t& written) {
+  written = 0;
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return kDosInvalidHandle;
+  if (!slot->canWrite) return kDosAccessDenied;
+  struct stat st {};
+  const off_t position = ::lseek(slot->fd, 0, SEEK_CUR);
+  if (position < 0 || ::fstat(slot->fd, &st) != 0) return WriteErrorFromErrno(errno);
+  if (count == 0) return Truncate(*slot, position, st.st_size);
+  const uint32_t allowed = Allowance(position, count, st.st_size);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  uint16_t result = kDosOk;
+  while (written < allowed) {
+    const ssize_t n = ::write(slot->fd, bytes + written, allowed - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A host disk that fills up part way reports what went out; the next write gets the error.
+      if (written == 0) result = n < 0 ? WriteErrorFromErrno(errno) : kDosWriteError;
+      break;
+    }
+    written += static_cast<uint32_t>(n);
+  }
+  Consume(position + static_cast<int64_t>(written) - st.st_size);
+  return result;
+}
+
+// DOS truncates (or extends) a file at the handle's position when asked to write nothing.
+uint16_t DosFiles::Truncate(Slot& slot, int64_t position, int64_t size) {
+  const int64_t growth = position - size;
+  if (diskFree_ && growth > 0 && static_cast<uint64_t>(growth) > *diskFree_) return kDosOk;
+  if (::ftruncate(slot.fd, position) != 0) return WriteErrorFromErrno(errno);
+  if (diskFree_) {
+    if (growth > 0) {
+      Consume(growth);
+    } else {
+      *diskFree_ += static_cast<uint64_t>(-growth);
+    }
+  }
+  return kDosOk;
+}
+
+// How many of `count` bytes written at `position` fit the emulated free space: only bytes beyond
+// the file's end (and any gap before them) take space.
+uint32_t DosFiles::Allowance(int64_t position, uint32_t count, int64_t size) const {
+  if (!diskFree_) return count;
+  const int64_t end = position + static_cast<int64_t>(count);
+  if (end <= size) return count;
+  const auto growth = static_cast<uint64_t>(end - size);
+  if (growth <= *diskFree_) return count;
+  const uint64_t excess = growth - *diskFree_;
+  return excess >= count ? 0 : static_cast<uint32_t>(count - excess);
+}
+
+void DosFiles::Consume(int64_t growth) {
+  if (!diskFree_ || growth <= 0) return;
+  *diskFree_ -= std::min<uint64_t>(*diskFree_, static_cast<uint64_t>(growth));
+}
+
+uint16_t DosFiles::Close(DosHandle handle) {
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return kDosInvalidHandle;
+  const int fd = slot->fd;
+  *slot = Slot{};
+  return ::close(fd) == 0 ? kDosOk : WriteErrorFromErrno(errno);
+}
+
+uint16_t DosFiles::Delete(std::string_view name) {
+  const std::string path(name);
+  if (!UsableName(path)) return kDosFileNotFound;
+  const NameInfo info = Inspect(path);
+  if (info.exists && (info.directory || info.readOnly)) return kDosAccessDenied;
+  if (::unlink(path.c_str()) != 0) return ErrorForName(errno, path);
+  if (diskFree_) *diskFree_ += info.size;
+  return kDosOk;
+}
+
+uint16_t DosFiles::FileSize(DosHandle handle, uint32_t& size) {
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return kDosInvalidHandle;
+  const off_t here = ::lseek(slot->fd, 0, SEEK_CUR);
+  const off_t end = here < 0 ? -1 : ::lseek(slot->fd, 0, SEEK_END);
+  if (end < 0) return DosErrorFromErrno(errno);
+  if (::lseek(slot->fd, here, SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  if (end > std::numeric_limits<uint32_t>::max()) return kDosSeekError;
+  size = static_cast<uint32_t>(end);
+  return kDosOk;
+}
+
+uint16_t DosFiles::ReadExact(DosHandle handle, void* buffer, uint32_t count) {
+  uint32_t got = 0;
+  const uint16_t error = Read(handle, buffer, count, got);
+  if (error != kDosOk) return error;
+  return got < count ? kDosReadError : kDosOk;
+}
+
+uint16_t DosFiles::WriteAll(DosHandle handle, const void* buffer, uint32_t count) {
+  uint32_t written = 0;
+  const uint16_t error = Write(handle, buffer, count, written);
+  if (error != kDosOk) return error;
+  return written < count ? kDosWriteError : kDosOk;
+}
+
+int DosFiles::OpenCount() const {
+  return static_cast<int>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.fd >= 0; }));
+}
+
+void DosFiles::CloseAll() {
+  for (Slot& slot : slots_) {
+    if (slot.fd >= 0) ::close(slot.fd);
+    slot = Slot{};
+  }
+}
+
+}  // namespace pc

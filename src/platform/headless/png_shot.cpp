@@ -1,0 +1,59 @@
+// The screen as a PNG file, the way a shot command takes it.
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/headless/atomic_file.h"
+#include "platform/headless/headless_host.h"
+#include "platform/scanout.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kBytesPerPixel = 3;
+
+std::vector<uint8_t> RgbBytes(const Frame& frame) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(frame.pixels.size() * kBytesPerPixel);
+  for (const uint32_t pixel : frame.pixels) {
+    rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<uint8_t>(pixel));
+  }
+  return rgb;
+}
+
+bool WritePng(const Frame& frame, const std::string& path, std::string* error) {
+  const size_t expected = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != expected) {
+    if (error != nullptr) *error = "cannot write " + path + ": the screen has no picture";
+    return false;
+  }
+  const std::vector<uint8_t> rgb = RgbBytes(frame);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(frame.width);
+  image.height = static_cast<png_uint_32>(frame.height);
+  image.format = PNG_FORMAT_RGB;
+  const std::string temporary = TemporaryPathFor(path);
+  if (png_image_write_to_file(&image, temporary.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+    if (error != nullptr) *error = "cannot write " + path + ": " + image.message;
+    png_image_free(&image);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return CommitTemporaryFile(path, error);
+}
+
+}  // namespace
+
+bool WriteShot(Machine& m, const std::string& path, std::string* error) {
+  Frame frame;
+  ScanOut(m.vga, &m.mouse, m.vga.Frames(), frame);
+  return WritePng(frame, path, error);
+}
+
+}  // namespace pc

@@ -1,0 +1,120 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include "platform/scanout.h"
+#include "platform/sdl/window_geometry.h"
+
+namespace pc {
+
+namespace {
+
+// Text mode blinks its cursor and blinking characters by the retrace count alone; a frame is due
+// whenever this many retraces have passed, which catches every phase change.
+constexpr int kTextPhaseShift = 3;
+// The wall clock is read once per this much emulated time: a poll moves the clock by far less, and
+// reading the clock would cost more than the poll.
+constexpr int64_t kPaceCheckStepNs = 100'000;
+
+}  // namespace
+
+void WindowLink::Notify(Event event) const {
+  if (eventType == 0) return;
+  SDL_Event e{};
+  e.type = eventType;
+  e.user.code = event;
+  SDL_PushEvent(&e);
+}
+
+int64_t SdlHost::NextDeadline(const Machine& m) const {
+  // Long waits are cut at every retrace, so that the pointer and the picture keep moving on
+  // screen while the program waits. The next retrace stays the same until it has passed or a
+  // mode set (which changes the generation) restarts the display clock.
+  const uint64_t generation = m.vga.Generation();
+  if (m.Now() >= deadline_.at || generation != deadline_.generation) {
+    deadline_ = {m.vga.NextRetraceStart(m.Now()), generation};
+  }
+  return deadline_.at;
+}
+
+void SdlHost::Service(Machine& m) {
+  if (!clock_.Pinned()) clock_.Pin(m.Now());
+  if (link_.input.Pending()) DeliverInput(m);
+  PublishFrame(m);
+  Pace(m);
+}
+
+int64_t SdlHost::TimeOfDayNs(const Machine& m) const {
+  (void)m;
+  return LocalTimeOfDayNs();
+}
+
+void SdlHost::PointerMovedByProgram(uint16_t x, uint16_t y) {
+  if (machine_ == nullptr) return;
+  const WindowLink::PointerFraction at{FractionOfCoordinate(x, machine_->mouse.VirtualWidth()),
+                                       FractionOfCoordinate(y, machine_->mouse.VirtualHeight())};
+  {
+    std::lock_guard<std::mutex> lock(link_.warpMutex);
+    link_.warp = at;
+  }
+  link_.Notify(WindowLink::kWarpPointer);
+}
+
+void SdlHost::DeliverInput(Machine& m) {
+  std::vector<HostInput> inputs;
+  link_.input.Drain(inputs);
+  if (inputs.empty()) return;
+  m.ResetInputWait();
+  for (const HostInput& input : inputs) Apply(m, input);
+}
+
+void SdlHost::Apply(Machine& m, const HostInput& input) {
+  switch (input.kind) {
+    case HostInput::Kind::kKey: m.keyboard.Push(KeystrokeFor(input.key)); break;
+    case HostInput::Kind::kChar: m.keyboard.Push(KeystrokeForChar(input.character)); break;
+    case HostInput::Kind::kMove:
+      m.mouse.HostMoveTo(CoordinateAt(input.fx, m.mouse.VirtualWidth()),
+                         CoordinateAt(input.fy, m.mouse.VirtualHeight()));
+      break;
+    case HostInput::Kind::kButton: m.mouse.HostButton(input.left, input.down); break;
+    case HostInput::Kind::kClose: m.RequestClose(); break;
+  }
+}
+
+void SdlHost::PublishFrame(Machine& m) {
+  const uint64_t frames = m.vga.Frames();
+  // One look per retrace: what changes within a frame shows at the next one.
+  if (publishedAny_ && frames == checkedFrames_) return;
+  if (!link_.pictureVisible.load(std::memory_order_relaxed)) return;
+  checkedFrames_ = frames;
+  const bool text = m.vga.Mode() == VideoMode::kText80x25;
+  const PictureKey key{m.vga.Generation(), m.mouse.Generation(),
+                       text ? frames >> kTextPhaseShift : 0};
+  const bool forced = link_.republish.load(std::memory_order_relaxed) &&
+                      link_.republish.exchange(false, std::memory_order_acq_rel);
+  if (publishedAny_ && !forced && key == publishedKey_) return;
+  ScanOut(m.vga, &m.mouse, frames, link_.frames.Back());
+  link_.frames.Publish();
+  publishedKey_ = key;
+  publishedAny_ = true;
+  if (!link_.frameEventQueued.exchange(true, std::memory_order_acq_rel)) {
+    link_.Notify(WindowLink::kFrameReady);
+  }
+}
+
+void SdlHost::Pace(Machine& m) {
+  if (m.Now() >= lastPaceCheckNs_ && m.Now() - lastPaceCheckNs_ < kPaceCheckStepNs) return;
+  lastPaceCheckNs_ = m.Now();
+  const PaceStep step = DecidePace(m.Now(), clock_.NowNs());
+  if (step.kind == PaceStep::Kind::kCatchUp) {
+    m.CatchUpTo(step.targetNs);
+    return;
+  }
+  if (step.kind != PaceStep::Kind::kSleep) return;
+  const WallClock::TimePoint deadline = clock_.ToWall(step.targetNs);
+  // Input wakes the sleep and is delivered at once (the mouse handler runs in time); the sleep
+  // then goes on to the same deadline.
+  while (link_.input.WaitUntil(deadline)) DeliverInput(m);
+}
+
+}  // namespace pc

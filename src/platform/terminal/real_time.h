@@ -1,0 +1,72 @@
+// Emulated time against the wall clock, shared by the hosts that run in real time (the window and
+// the terminal): the program's clock may fall behind the wall clock (it computed for long) or run
+// ahead of it (it waited); the host catches up or sleeps, always against a monotonic clock.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+namespace pc {
+
+// Behind by more than this: the clock jumps to the wall clock rather than racing to catch up.
+inline constexpr int64_t kCatchUpThresholdNs = 20'000'000;
+// Ahead by more than this: the host sleeps until the wall clock reaches emulated time.
+inline constexpr int64_t kSleepThresholdNs = 1'000'000;
+
+struct PaceStep {
+  enum class Kind { kNone, kCatchUp, kSleep };
+  Kind kind = Kind::kNone;
+  int64_t targetNs = 0;  // kCatchUp: where the clock moves to; kSleep: when to wake (emulated ns)
+};
+
+// What to do when the emulated clock shows `now` and the wall clock shows `wall` (both in
+// emulated nanoseconds).
+constexpr PaceStep DecidePace(int64_t now, int64_t wall) {
+  if (wall - now > kCatchUpThresholdNs) return {PaceStep::Kind::kCatchUp, wall};
+  if (now - wall > kSleepThresholdNs) return {PaceStep::Kind::kSleep, now};
+  return {};
+}
+
+// The monotonic wall clock, expressed in emulated nanoseconds from the moment it was pinned.
+class WallClock {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  bool Pinned() const { return pinned_; }
+  // From now on the wall clock reads `emulatedNs` at this instant.
+  void Pin(int64_t emulatedNs) {
+    origin_ = std::chrono::steady_clock::now();
+    originNs_ = emulatedNs;
+    pinned_ = true;
+  }
+  int64_t NowNs() const { return ToEmulated(std::chrono::steady_clock::now()); }
+  int64_t ToEmulated(TimePoint t) const {
+    return originNs_ + std::chrono::duration_cast<std::chrono::nanoseconds>(t - origin_).count();
+  }
+  TimePoint ToWall(int64_t emulatedNs) const {
+    return origin_ + std::chrono::nanoseconds(emulatedNs - originNs_);
+  }
+
+ private:
+  TimePoint origin_{};
+  int64_t originNs_ = 0;
+  bool pinned_ = false;
+};
+
+// Local wall time since midnight, for the BIOS real-time clock.
+inline int64_t LocalTimeOfDayNs() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return 0;
+  const int64_t sub =
+      duration_cast<nanoseconds>(now - system_clock::from_time_t(seconds)).count() % 1'000'000'000;
+  const int64_t secondsToday =
+      (int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
+  return secondsToday * 1'000'000'000 + (sub < 0 ? 0 : sub);
+}
+
+}  // namespace pc

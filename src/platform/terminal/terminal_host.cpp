@@ -1,0 +1,205 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/terminal/terminal_io.h"
+
+namespace pc {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Input is looked at no more often than this while the program computes or polls without waiting:
+// a poll of the emulated keyboard is far cheaper than a system call.
+constexpr auto kInputCheckInterval = std::chrono::milliseconds(1);
+constexpr int64_t kWallCheckStepNs = 100'000;
+// A pipe is read ahead only this far; the rest waits in the pipe.
+constexpr size_t kMaxBacklog = 64;
+constexpr size_t kReadChunk = 256;
+
+int64_t SteadyNs(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+timespec TimespecUntil(Clock::time_point until) {
+  const int64_t ns = std::max<int64_t>(0, SteadyNs(until) - SteadyNs(Clock::now()));
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+  t.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  return t;
+}
+
+// Attaches the lent sound device for the time of the run.
+class SoundAttachment {
+ public:
+  SoundAttachment(const TerminalOptions& options, SoundOutput& sound) : options_(options) {
+    if (Active()) options_.attachSound(&sound);
+  }
+  ~SoundAttachment() {
+    if (Active()) options_.attachSound(nullptr);
+  }
+  SoundAttachment(const SoundAttachment&) = delete;
+  SoundAttachment& operator=(const SoundAttachment&) = delete;
+
+  bool Active() const { return options_.hasSound && options_.attachSound != nullptr; }
+
+ private:
+  const TerminalOptions& options_;
+};
+
+}  // namespace
+
+TerminalHost::TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output,
+                           bool outputIsTerminal)
+    : inputFd_(inputFd),
+      inputIsTerminal_(inputIsTerminal),
+      output_(output),
+      outputIsTerminal_(outputIsTerminal),
+      parser_(inputIsTerminal ? TerminalKeyParser::Source::kTerminal
+                              : TerminalKeyParser::Source::kPipe),
+      echo_(outputIsTerminal) {}
+
+void TerminalHost::Service(Machine& m) {
+  if (!clock_.Pinned()) clock_.Pin(m.Now());
+  CheckSignals(m);
+  if (!backlog_.empty()) Deliver(m);
+  // The wall clock is read once per step of emulated time: a poll moves the clock by far less,
+  // and reading the clock would cost more than the poll.
+  if (m.Now() >= lastWallCheckNs_ && m.Now() - lastWallCheckNs_ < kWallCheckStepNs) return;
+  lastWallCheckNs_ = m.Now();
+  const Clock::time_point now = Clock::now();
+  if (now >= nextInputCheck_) {
+    nextInputCheck_ = now + kInputCheckInterval;
+    ReadAvailable();
+  }
+  parser_.Expire(SteadyNs(now), parsed_);
+  Deliver(m);
+  CloseAtEndOfInput(m);
+  Pace(m, clock_.ToEmulated(now));
+}
+
+int64_t TerminalHost::TimeOfDayNs(const Machine& m) const {
+  (void)m;
+  return LocalTimeOfDayNs();
+}
+
+void TerminalHost::ConsoleEcho(std::string_view cp437) {
+  const std::string text = echo_.Convert(cp437);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), output_);
+  std::fflush(output_);
+}
+
+void TerminalHost::ConsoleCleared() {
+  echo_.Reset();
+  if (!outputIsTerminal_) return;
+  std::fputs("\x1b[H\x1b[2J", output_);
+  std::fflush(output_);
+}
+
+void TerminalHost::CheckSignals(Machine& m) {
+  // Once closing, the request has been made; the program is on its way out.
+  if (CloseSignals::Raised() && !m.Closing()) m.RequestClose();
+}
+
+bool TerminalHost::ReadingAllowed() const { return !endOfInput_ && backlog_.size() < kMaxBacklog; }
+
+void TerminalHost::ReadAvailable() {
+  std::array<uint8_t, kReadChunk> buffer{};
+  while (ReadingAllowed()) {
+    pollfd p{inputFd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return;
+    const ssize_t got = (p.revents & POLLIN) != 0 ? read(inputFd_, buffer.data(), buffer.size())
+                                                   : 0;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) {
+      // On a terminal in raw mode a read of nothing is no end; a hang-up is.
+      if (got == 0 && inputIsTerminal_ && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
+        return;
+      }
+      endOfInput_ = true;
+      parser_.Finish(parsed_);
+      return;
+    }
+    const int64_t now = SteadyNs(Clock::now());
+    for (ssize_t i = 0; i < got; ++i) parser_.Feed(buffer[static_cast<size_t>(i)], now, parsed_);
+    if (static_cast<size_t>(got) < buffer.size()) return;
+  }
+}
+
+void TerminalHost::Deliver(Machine& m) {
+  bool delivered = false;
+  if (inputIsTerminal_) {
+    // Typed keys meet a full buffer as on the real keyboard: dropped.
+    for (Keystroke key : parsed_) m.keyboard.Push(key);
+    delivered = !parsed_.empty();
+  } else {
+    backlog_.insert(backlog_.end(), parsed_.begin(), parsed_.end());
+    while (!backlog_.empty() && m.keyboard.Count() < Keyboard::kCapacity) {
+      m.keyboard.Push(backlog_.front());
+      backlog_.pop_front();
+      delivered = true;
+    }
+  }
+  parsed_.clear();
+  if (delivered) m.ResetInputWait();
+}
+
+void TerminalHost::CloseAtEndOfInput(Machine& m) {
+  if (!endOfInput_ || !backlog_.empty() || m.keyboard.Available() || m.Closing()) return;
+  if (m.InputWaitNs() >= kEndOfInputWaitNs) m.RequestClose();
+}
+
+void TerminalHost::Pace(Machine& m, int64_t wallNs) {
+  const PaceStep step = DecidePace(m.Now(), wallNs);
+  if (step.kind == PaceStep::Kind::kCatchUp) m.CatchUpTo(step.targetNs);
+  if (step.kind == PaceStep::Kind::kSleep) SleepUntil(m, clock_.ToWall(step.targetNs));
+}
+
+void TerminalHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
+  for (;;) {
+    CheckSignals(m);
+    Clock::time_point wake = deadline;
+    if (const std::optional<int64_t> esc = parser_.Deadline()) {
+      wake = std::min(wake, Clock::time_point(std::chrono::nanoseconds(*esc)));
+    }
+    if (Clock::now() >= deadline) return;
+    if (WaitReadable(wake)) ReadAvailable();
+    parser_.Expire(SteadyNs(Clock::now()), parsed_);
+    Deliver(m);
+  }
+}
+
+bool TerminalHost::WaitReadable(WallClock::TimePoint until) {
+  const timespec timeout = TimespecUntil(until);
+  pollfd p{inputFd_, POLLIN, 0};
+  const bool watch = ReadingAllowed();
+  // A signal ends the wait early (EINTR); the caller looks at the flag.
+  const int ready = ppoll(watch ? &p : nullptr, watch ? 1 : 0, &timeout, nullptr);
+  return ready > 0;
+}
+
+int RunInTerminal(const ProgramEntry& entry, const TerminalOptions& options) {
+  const bool inputIsTerminal = isatty(STDIN_FILENO) != 0;
+  RawTerminalMode raw(STDIN_FILENO);
+  CloseSignals signals;
+  TerminalHost host(STDIN_FILENO, inputIsTerminal, stdout, isatty(STDOUT_FILENO) != 0);
+
+  MachineOptions machineOptions;
+  machineOptions.hasVga = false;
+  machineOptions.hasMouse = false;
+  machineOptions.hasSound = options.hasSound && options.attachSound != nullptr;
+  Machine machine(host, machineOptions);
+  SoundAttachment sound(options, machine.sound);
+  if (!sound.Active()) machine.sound.Configure(false, 44100);
+  return RunProgram(machine, entry);
+}
+
+}  // namespace pc

@@ -1,0 +1,218 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each case runs in a fresh directory of its own, as the program runs in the current one.
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dos_files_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+    previous_ = cwd;
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    dos_.CloseAll();
+    EXPECT_EQ(::chdir(previous_.c_str()), 0);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  static void WriteHostFile(const std::string& name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
+  }
+  static std::string ReadHostFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  pc::DosHandle CreateWith(const std::string& name, const std::string& content) {
+    pc::DosHandle h = 0;
+    EXPECT_EQ(dos_.Create(name, h), pc::kDosOk);
+    EXPECT_EQ(dos_.WriteAll(h, content.data(), static_cast<uint32_t>(content.size())), pc::kDosOk);
+    return h;
+  }
+
+  std::string dir_;
+  std::string previous_;
+  pc::DosFiles dos_;
+};
+
+TEST_F(DosFilesTest, MissingFileAndMissingDirectoryAreTold) {
+  pc::DosHandle h = 0;
+  EXPECT_EQ(dos_.Open("missing.dat", pc::DosAccess::kRead, h), pc::kDosFileNotFound);
+  EXPECT_EQ(dos_.Open("nodir/missing.dat", pc::DosAccess::kRead, h), pc::kDosPathNotFound);
+  EXPECT_EQ(dos_.Create("nodir/new.dat", h), pc::kDosPathNotFound);
+  EXPECT_EQ(dos_.Delete("missing.dat"), pc::kDosFileNotFound);
+  EXPECT_EQ(dos_.Delete("nodir/missing.dat"), pc::kDosPathNotFound);
+  WriteHostFile("plain", "x");
+  EXPECT_EQ(dos_.Open("plain/inside", pc::DosAccess::kRead, h), pc::kDosPathNotFound);
+  EXPECT_EQ(dos_.OpenCount(), 0);
+}
+
+TEST_F(DosFilesTest, HandlesStartAfterTheStandardFive) {
+  pc::DosHandle h = 0;
+  EXPECT_EQ(CreateWith("a", ""), 5);
+  ASSERT_EQ(dos_.Open("a", pc::DosAccess::kRead, h), pc::kDosOk);
+  EXPECT_EQ(h, 6);
+}
+
+TEST_F(DosFilesTest, ReadOnlyFileRefusesWriteAccessEvenToRoot) {
+  WriteHostFile("ro.cfg", "keep");
+  ASSERT_EQ(::chmod("ro.cfg", 0444), 0);
+  pc::DosHandle h = 0;
+  EXPECT_EQ(dos_.Open("ro.cfg", pc::DosAccess::kWrite, h), pc::kDosAccessDenied);
+  EXPECT_EQ(dos_.Open("ro.cfg", pc::DosAccess::kReadWrite, h), pc::kDosAccessDenied);
+  EXPECT_EQ(dos_.Create("ro.cfg", h), pc::kDosAccessDenied);
+  EXPECT_EQ(dos_.Delete("ro.cfg"), pc::kDosAccessDenied);
+  EXPECT_EQ(ReadHostFile("ro.cfg"), "keep");
+  ASSERT_EQ(dos_.Open("ro.cfg", pc::DosAccess::kRead, h), pc::kDosOk);
+  char c = 0;
+  uint32_t written = 0;
+  EXPECT_EQ(dos_.Write(h, &c, 1, written), pc::kDosAccessDenied) << "a read handle cannot write";
+}
+
+TEST_F(DosFilesTest, DirectoryCannotBeOpenedAsAFile) {
+  fs::create_directory("sub");
+  pc::DosHandle h = 0;
+  EXPECT_EQ(dos_.Open("sub", pc::DosAccess::kRead, h), pc::kDosAccessDenied);
+  EXPECT_EQ(dos_.Create("sub", h), pc::kDosAccessDenied);
+  EXPECT_EQ(dos_.Delete("sub"), pc::kDosAccessDenied);
+}
+
+TEST_F(DosFilesTest, CreateReplacesAnExistingFile) {
+  WriteHostFile("out.txt", "a much longer old content");
+  const pc::DosHandle h = CreateWith("out.txt", "new");
+  EXPECT_EQ(dos_.Close(h), pc::kDosOk);
+  EXPECT_EQ(ReadHostFile("out.txt"), "new");
+}
+
+TEST_F(DosFilesTest, SeekReadAndSize) {
+  const pc::DosHandle h = CreateWith("data", "0123456789");
+  uint32_t pos = 0;
+  EXPECT_EQ(dos_.Seek(h, 3, pc::DosOrigin::kStart, pos), pc::kDosOk);
+  EXPECT_EQ(pos, 3u);
+  EXPECT_EQ(dos_.Seek(h, 2, pc::DosOrigin::kCurrent, pos), pc::kDosOk);
+  EXPECT_EQ(pos, 5u);
+  uint32_t size = 0;
+  EXPECT_EQ(dos_.FileSize(h, size), pc::kDosOk);
+  EXPECT_EQ(size, 10u);
+  char buf[4] = {};
+  EXPECT_EQ(dos_.ReadExact(h, buf, 4), pc::kDosOk) << "the size query kept the position";
+  EXPECT_EQ(std::string(buf, 4), "5678");
+  EXPECT_EQ(dos_.Seek(h, -2, pc::DosOrigin::kEnd, pos), pc::kDosOk);
+  EXPECT_EQ(pos, 8u);
+  EXPECT_EQ(dos_.Seek(h, -20, pc::DosOrigin::kCurrent, pos), 25) << "before the start";
+}
+
+TEST_F(DosFilesTest, ShortReadIsAnErrorOnlyForReadExact) {
+  const pc::DosHandle h = CreateWith("short", "abc");
+  uint32_t pos = 0;
+  dos_.Seek(h, 0, pc::DosOrigin::kStart, pos);
+  std::array<char, 8> buf{};
+  uint32_t got = 0;
+  EXPECT_EQ(dos_.Read(h, buf.data(), 8, got), pc::kDosOk);
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(dos_.Read(h, buf.data(), 8, got), pc::kDosOk);
+  EXPECT_EQ(got, 0u) << "at the end";
+  dos_.Seek(h, 0, pc::DosOrigin::kStart, pos);
+  EXPECT_EQ(dos_.ReadExact(h, buf.data(), 4), pc::kDosReadError);
+}
+
+TEST_F(DosFilesTest, WriteOfNothingTruncatesAtThePosition) {
+  const pc::DosHandle h = CreateWith("cut", "0123456789");
+  uint32_t pos = 0;
+  dos_.Seek(h, 4, pc::DosOrigin::kStart, pos);
+  uint32_t written = 1;
+  EXPECT_EQ(dos_.Write(h, nullptr, 0, written), pc::kDosOk);
+  EXPECT_EQ(written, 0u);
+  dos_.Close(h);
+  EXPECT_EQ(ReadHostFile("cut"), "0123");
+}
+
+TEST_F(DosFilesTest, FullEmulatedDiskKeepsWhatFit) {
+  dos_.SetDiskFree(10);
+  pc::DosHandle h = 0;
+  ASSERT_EQ(dos_.Create("big", h), pc::kDosOk);
+  const std::string data(25, 'z');
+  EXPECT_EQ(dos_.WriteAll(h, data.data(), 25), pc::kDosWriteError);
+  uint32_t written = 9;
+  EXPECT_EQ(dos_.Write(h, data.data(), 5, written), pc::kDosOk);
+  EXPECT_EQ(written, 0u);
+  dos_.Close(h);
+  EXPECT_EQ(ReadHostFile("big"), std::string(10, 'z'));
+}
+
+TEST_F(DosFilesTest, EmulatedSpaceIsTakenOnlyByGrowthAndFreedByDelete) {
+  dos_.SetDiskFree(10);
+  pc::DosHandle h = CreateWith("f", "0123456789");
+  uint32_t pos = 0;
+  dos_.Seek(h, 0, pc::DosOrigin::kStart, pos);
+  EXPECT_EQ(dos_.WriteAll(h, "abcdefghij", 10), pc::kDosOk) << "overwriting takes no space";
+  EXPECT_EQ(dos_.WriteAll(h, "k", 1), pc::kDosWriteError);
+  dos_.Close(h);
+  EXPECT_EQ(dos_.Delete("f"), pc::kDosOk);
+  h = CreateWith("g", std::string(10, 'g'));
+  EXPECT_EQ(dos_.Close(h), pc::kDosOk);
+  EXPECT_EQ(ReadHostFile("g"), std::string(10, 'g'));
+  h = CreateWith("g", std::string(10, 'h'));  // replacing a file gives its space back first
+  EXPECT_EQ(dos_.Close(h), pc::kDosOk);
+  EXPECT_EQ(ReadHostFile("g"), std::string(10, 'h'));
+}
+
+TEST_F(DosFilesTest, InvalidHandlesAreRefused) {
+  char buf[1];
+  uint32_t n = 0;
+  uint32_t pos = 0;
+  for (const pc::DosHandle h : {pc::DosHandle{0}, pc::DosHandle{4}, pc::DosHandle{5},
+                                pc::DosHandle{19}, pc::DosHandle{20}, pc::DosHandle{0xFFFF}}) {
+    EXPECT_EQ(dos_.Read(h, buf, 1, n), pc::kDosInvalidHandle) << h;
+    EXPECT_EQ(dos_.Write(h, buf, 1, n), pc::kDosInvalidHandle) << h;
+    EXPECT_EQ(dos_.Seek(h, 0, pc::DosOrigin::kStart, pos), pc::kDosInvalidHandle) << h;
+    EXPECT_EQ(dos_.FileSize(h, pos), pc::kDosInvalidHandle) << h;
+    EXPECT_EQ(dos_.Close(h), pc::kDosInvalidHandle) << h;
+  }
+  const pc::DosHandle h = CreateWith("once", "");
+  EXPECT_EQ(dos_.Close(h), pc::kDosOk);
+  EXPECT_EQ(dos_.Close(h), pc::kDosInvalidHandle) << "closed twice";
+}
+
+TEST_F(DosFilesTest, TooManyOpenFiles) {
+  CreateWith("shared", "x");
+  std::vector<pc::DosHandle> handles;
+  pc::DosHandle h = 0;
+  while (dos_.Open("shared", pc::DosAccess::kRead, h) == pc::kDosOk) handles.push_back(h);
+  EXPECT_EQ(dos_.Open("shared", pc::DosAccess::kRead, h), pc::kDosTooManyFiles);
+  EXPECT_EQ(dos_.Create("another", h), pc::kDosTooManyFiles);
+  EXPECT_EQ(handles.size() + 1, static_cast<size_t>(pc::DosFiles::kMaxHandles));
+  EXPECT_EQ(dos_.OpenCount(), pc::DosFiles::kMaxHandles);
+  dos_.CloseAll();
+  EXPECT_EQ(dos_.OpenCount(), 0);
+  EXPECT_EQ(dos_.Open("shared", pc::DosAccess::kRead, h), pc::kDosOk);
+}
+
+TEST(DosErrors, HostErrorsMapToDosNumbers) {
+  const std::pair<int, uint16_t> kTable[] = {
+      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},   {EACCES, 5},   {EPERM, 5},
+      {EROFS, 5},  {EISDIR, 5},  {EBADF, 6},  {ENOSPC, 101}, {EDQUOT, 101}, {EINVAL, 5},
+  };
+  for (const auto& [error, dos] : kTable) EXPECT_EQ(pc::DosErrorFromErrno(error), dos) << error;
+}
+
+}  // namespace

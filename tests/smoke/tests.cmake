@@ -1,0 +1,12 @@
+# The platform check program and the test that runs it in a real window under a virtual X server.
+add_executable(platform_smoke ${CMAKE_CURRENT_LIST_DIR}/platform_smoke_main.cpp)
+target_link_libraries(platform_smoke PRIVATE tl2_system tl2_launcher)
+
+find_program(TL2_XVFB_RUN xvfb-run)
+find_program(TL2_XDOTOOL xdotool)
+if(TL2_XVFB_RUN AND TL2_XDOTOOL)
+  add_test(NAME window_smoke
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_smoke.sh $<TARGET_FILE:platform_smoke>)
+  # 77: a tool the screenshot needs (xwd, ImageMagick) is missing.
+  set_tests_properties(window_smoke PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+endif()

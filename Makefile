@@ -43,7 +43,7 @@ test: build
 # The tests again under AddressSanitizer and UBSan, built with clang.
 sanitize: deps
 	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DTL2_SANITIZE=ON -DTL2_WERROR=ON -DTL2_BENCH=OFF >/dev/null
+	  -DTL2_SANITIZE=ON -DTL2_WERROR=ON -DTL2_BENCH=OFF -DTL2_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD_SAN) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)

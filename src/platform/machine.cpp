@@ -37,8 +37,8 @@ void Machine::SetNow(int64_t ns) {
 }
 
 void Machine::Service() {
-  // The host may call back into the program (the mouse handler, a close handler) and that code may
-  // poll again; the inner polls only move the clock.
+  // The host may call back into the program (the mouse handler) and that code may poll again; the
+  // inner polls only move the clock. A close runs after the host is done, serviced as usual.
   if (servicing_) return;
   servicing_ = true;
   try {
@@ -48,6 +48,14 @@ void Machine::Service() {
     throw;
   }
   servicing_ = false;
+  CloseIfRequested();
+}
+
+void Machine::CloseIfRequested() {
+  if (!closeRequested_ || closing_) return;
+  closing_ = true;
+  if (closeHandler_) closeHandler_();
+  EndProgram(0);
 }
 
 void Machine::MoveClockTo(int64_t target) {
@@ -120,13 +128,6 @@ void Machine::RunError(uint16_t code, std::string_view location) {
   host_.ConsoleEcho(report + "\r\n");
   std::fprintf(stderr, "%s\n", report.c_str());
   throw ProgramEnd{code};
-}
-
-void Machine::RequestClose() {
-  if (closing_) return;
-  closing_ = true;
-  if (closeHandler_) closeHandler_();
-  EndProgram(0);
 }
 
 Machine& CurrentMachine() { return *gCurrentMachine; }

@@ -121,9 +121,10 @@ class Machine {
   [[noreturn]] void RunError(uint16_t code, std::string_view location);
   // What a close of the window, Ctrl+C or the end of input does; unset: EndProgram(0).
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
-  // Called by a host: runs the close handler once (then EndProgram(0) if it returns).
-  void RequestClose();
-  bool Closing() const { return closing_; }
+  // Called by a host from Service: once the host's Service has returned, the close handler runs
+  // (then EndProgram(0) if it returns), with the machine serviced as usual while it works.
+  void RequestClose() { closeRequested_ = true; }
+  bool Closing() const { return closeRequested_ || closing_; }
 
   // --- the parts of the PC ---------------------------------------------------------------------
   Vga vga;
@@ -144,6 +145,7 @@ class Machine {
   void MoveClockTo(int64_t ns);
   void SetNow(int64_t ns);
   void RunExitProcs();
+  void CloseIfRequested();
 
   Host& host_;
   MachineOptions options_;
@@ -151,6 +153,7 @@ class Machine {
   int64_t pendingCharge_ = 0;
   int64_t inputWaitNs_ = 0;
   bool servicing_ = false;
+  bool closeRequested_ = false;
   bool closing_ = false;
   bool ending_ = false;
   std::vector<std::function<void()>> exitProcs_;

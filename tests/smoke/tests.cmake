@@ -10,3 +10,8 @@ if(TL2_XVFB_RUN AND TL2_XDOTOOL)
   # 77: a tool the screenshot needs (xwd, ImageMagick) is missing.
   set_tests_properties(window_smoke PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
 endif()
+if(TL2_SANITIZE AND TARGET platform_smoke AND TL2_XVFB_RUN AND TL2_XDOTOOL)
+  # The window stack (D-Bus, the X libraries SDL loads and unloads) keeps allocations of its own to
+  # the end; our code's leaks are checked by every other test.
+  set_tests_properties(window_smoke PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()

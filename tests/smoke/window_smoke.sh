@@ -42,6 +42,7 @@ picture_colour() {
     -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
 }
 
+# Sets `mismatch` and returns 1 when the region does not show the colour.
 expect_colour() {
   local what=$1 px=$2 py=$3 want=$4
   local got
@@ -50,7 +51,18 @@ expect_colour() {
   case $want in
     red) ((r > 200 && g < 40 && b < 40)) ;;
     black) ((r < 20 && g < 20 && b < 20)) ;;
-  esac || fail "$what at ($px, $py) should be $want, is rgb($got)"
+  esac || { mismatch="$what at ($px, $py) should be $want, is rgb($got)"; return 1; }
+}
+
+# Inside the bar, away from its text and from where the pointer may stand; then outside it.
+screen_is_right() {
+  xwd -root -silent | "$convert" xwd:- "$work/shot.png" || fail "no screenshot"
+  [[ -s $work/shot.png ]] || fail "empty screenshot"
+  expect_colour "the bar's left part" 200 300 red &&
+    expect_colour "the bar's right part" 500 350 red &&
+    expect_colour "the bar's top left corner" 108 108 red &&
+    expect_colour "the background" 40 440 black &&
+    expect_colour "the background" 600 40 black
 }
 
 cd "$work" || exit 1
@@ -74,14 +86,13 @@ else
 fi
 pic_x=$(((geo_WIDTH - pic_w) / 2)) pic_y=$(((geo_HEIGHT - pic_h) / 2))
 
-xwd -root -silent | "$convert" xwd:- "$work/shot.png" || fail "no screenshot"
-[[ -s $work/shot.png ]] || fail "empty screenshot"
-# Inside the bar, away from its text and from where the pointer may stand; then outside it.
-expect_colour "the bar's left part" 200 300 red
-expect_colour "the bar's right part" 500 350 red
-expect_colour "the bar's top left corner" 108 108 red
-expect_colour "the background" 40 440 black
-expect_colour "the background" 600 40 black
+# A slow machine (a sanitizer build, a loaded CI) may still be fading in: look again for a while.
+mismatch= shown=
+for _ in $(seq 30); do
+  if screen_is_right; then shown=1; break; fi
+  sleep 0.5
+done
+[[ -n $shown ]] || fail "$mismatch"
 
 if [[ -n ${TL2_SMOKE_CPU_SECONDS:-} ]]; then
   ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }

@@ -16,17 +16,15 @@ namespace pc {
 struct HostInput {
   enum class Kind { kKey, kChar, kMove, kButton, kClose };
   Kind kind = Kind::kClose;
-  Key key = Key::kEnter;    // kKey
-  uint8_t character = 0;    // kChar: code page 437
-  double fx = 0, fy = 0;    // kMove: fractions of the picture's width and height
-  bool left = true;         // kButton
-  bool down = false;        // kButton
+  Key key = Key::kEnter;  // kKey
+  uint8_t character = 0;  // kChar: code page 437
+  double fx = 0, fy = 0;  // kMove: fractions of the picture's width and height
+  bool left = true;       // kButton
+  bool down = false;      // kButton
 
   static HostInput ForKey(Key key) { return {Kind::kKey, key}; }
   static HostInput ForChar(uint8_t c) { return {Kind::kChar, Key::kEnter, c}; }
-  static HostInput ForMove(double fx, double fy) {
-    return {Kind::kMove, Key::kEnter, 0, fx, fy};
-  }
+  static HostInput ForMove(double fx, double fy) { return {Kind::kMove, Key::kEnter, 0, fx, fy}; }
   static HostInput ForButton(bool left, bool down) {
     return {Kind::kButton, Key::kEnter, 0, 0, 0, left, down};
   }

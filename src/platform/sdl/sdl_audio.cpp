@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sound_output.h"
 
 namespace pc {
@@ -24,6 +25,7 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::Open(Use use) {
   if (device_ != 0) return true;
   if (use == Use::kAlone) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  QuietStderr quiet;
   if (!subsystem_) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystem_ = true;

@@ -70,14 +70,22 @@ void SdlHost::DeliverInput(Machine& m) {
 
 void SdlHost::Apply(Machine& m, const HostInput& input) {
   switch (input.kind) {
-    case HostInput::Kind::kKey: m.keyboard.Push(KeystrokeFor(input.key)); break;
-    case HostInput::Kind::kChar: m.keyboard.Push(KeystrokeForChar(input.character)); break;
+    case HostInput::Kind::kKey:
+      m.keyboard.Push(KeystrokeFor(input.key));
+      break;
+    case HostInput::Kind::kChar:
+      m.keyboard.Push(KeystrokeForChar(input.character));
+      break;
     case HostInput::Kind::kMove:
       m.mouse.HostMoveTo(CoordinateAt(input.fx, m.mouse.VirtualWidth()),
                          CoordinateAt(input.fy, m.mouse.VirtualHeight()));
       break;
-    case HostInput::Kind::kButton: m.mouse.HostButton(input.left, input.down); break;
-    case HostInput::Kind::kClose: m.RequestClose(); break;
+    case HostInput::Kind::kButton:
+      m.mouse.HostButton(input.left, input.down);
+      break;
+    case HostInput::Kind::kClose:
+      m.RequestClose();
+      break;
   }
 }
 

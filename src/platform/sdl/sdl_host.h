@@ -29,8 +29,8 @@ struct WindowLink {
   uint32_t eventType = 0;  // the SDL user event registered for the run; 0: none (it polls)
   InputQueue input;
   FrameMailbox frames;
-  std::atomic<bool> pictureVisible{true};    // false while the window is minimised or hidden
-  std::atomic<bool> republish{false};        // the window needs a frame, changed or not
+  std::atomic<bool> pictureVisible{true};     // false while the window is minimised or hidden
+  std::atomic<bool> republish{false};         // the window needs a frame, changed or not
   std::atomic<bool> frameEventQueued{false};  // a kFrameReady is on its way
   std::atomic<bool> programEnded{false};
 
@@ -63,17 +63,18 @@ class SdlHost : public Host {
     friend bool operator==(const PictureKey&, const PictureKey&) = default;
   };
 
+  // The next retrace, as computed for the display clock of one generation of the card.
+  struct Deadline {
+    int64_t at = 0;
+    uint64_t generation = 0;
+  };
+
   static constexpr int64_t kPaceNeverNs = int64_t{1} << 62;
 
   void DeliverInput(Machine& m);
   static void Apply(Machine& m, const HostInput& input);
   void PublishFrame(Machine& m);
   void Pace(Machine& m);
-
-  struct Deadline {
-    int64_t at = 0;
-    uint64_t generation = 0;
-  };
 
   WindowLink& link_;
   const Machine* machine_ = nullptr;

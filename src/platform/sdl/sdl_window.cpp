@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
+
+#include "platform/sdl/x11_direct_rendering.h"
 
 namespace pc {
 
@@ -11,8 +14,7 @@ namespace {
 
 constexpr unsigned kGlRendererString = 0x1F01;  // GL_RENDERER
 
-// OpenGL done by the CPU (Mesa's rasterisers, as under a virtual X server) costs far more than
-// SDL's own software renderer for this job.
+// Mesa's rasterisers report themselves by name.
 bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
@@ -31,18 +33,29 @@ bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
   return false;
 }
 
+// OpenGL done by the CPU is not worth having: SDL's own software renderer does this job for less.
+bool AcceleratedRendererPays(SDL_Window* window) {
+  const std::optional<bool> direct = X11OffersDirectRendering(window);
+  return !direct.has_value() || *direct;
+}
+
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
   // A renderer the user named is taken as it comes.
   const bool userChoice = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* renderer = nullptr;
+  if (userChoice || AcceleratedRendererPays(window)) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
   if (renderer != nullptr && !userChoice && IsSoftwareRasteriser(renderer)) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
-    // The window surface too goes straight to the display instead of through OpenGL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    // The software renderer's window surface then goes straight to the display, not through
+    // OpenGL.
+    if (!userChoice) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   return renderer;
 }
 
@@ -67,8 +80,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title) {
   // Made hidden and untitled: choosing the renderer may replace the native window, and nothing
   // outside should find the window before it is final.
   SDL_Window* window = SDL_CreateWindow(
-      "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth,
-      kDefaultWindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth, kDefaultWindowHeight,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) return nullptr;
   SDL_Renderer* renderer = CreateRenderer(window);
   if (renderer == nullptr) {
@@ -85,8 +98,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title) {
   return result;
 }
 
-Window::Window(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer) {}
+Window::Window(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
 Window::~Window() {
   ForgetTextures();
@@ -162,8 +174,12 @@ void Window::ToggleFullScreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool Window::HasMouseFocus() const { return SDL_GetMouseFocus() == window_; }
+bool Window::HasMouseFocus() const {
+  return SDL_GetMouseFocus() == window_;
+}
 
-void Window::WarpPointer(int x, int y) { SDL_WarpMouseInWindow(window_, x, y); }
+void Window::WarpPointer(int x, int y) {
+  SDL_WarpMouseInWindow(window_, x, y);
+}
 
 }  // namespace pc

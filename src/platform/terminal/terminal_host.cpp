@@ -109,15 +109,17 @@ void TerminalHost::CheckSignals(Machine& m) {
   if (CloseSignals::Raised() && !m.Closing()) m.RequestClose();
 }
 
-bool TerminalHost::ReadingAllowed() const { return !endOfInput_ && backlog_.size() < kMaxBacklog; }
+bool TerminalHost::ReadingAllowed() const {
+  return !endOfInput_ && backlog_.size() < kMaxBacklog;
+}
 
 void TerminalHost::ReadAvailable() {
   std::array<uint8_t, kReadChunk> buffer{};
   while (ReadingAllowed()) {
     pollfd p{inputFd_, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return;
-    const ssize_t got = (p.revents & POLLIN) != 0 ? read(inputFd_, buffer.data(), buffer.size())
-                                                   : 0;
+    const ssize_t got =
+        (p.revents & POLLIN) != 0 ? read(inputFd_, buffer.data(), buffer.size()) : 0;
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (got <= 0) {
       // On a terminal in raw mode a read of nothing is no end; a hang-up is.

@@ -27,7 +27,9 @@ void RestoreTerminal() {
   tcsetattr(gRawFd, TCSANOW, &gSavedTermios);
 }
 
-void RestoreAtExit() { RestoreTerminal(); }
+void RestoreAtExit() {
+  RestoreTerminal();
+}
 
 void OnCloseSignal(int signal) {
   if (gCloseSignalled == 0) {
@@ -80,6 +82,8 @@ CloseSignals::~CloseSignals() {
   }
 }
 
-bool CloseSignals::Raised() { return gCloseSignalled != 0; }
+bool CloseSignals::Raised() {
+  return gCloseSignalled != 0;
+}
 
 }  // namespace pc

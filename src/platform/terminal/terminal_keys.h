@@ -28,11 +28,21 @@ class TerminalKeyParser {
   // One byte read at wall time `nowNs`; completed keystrokes are appended to `out`.
   void Feed(uint8_t byte, int64_t nowNs, std::vector<Keystroke>& out) {
     switch (state_) {
-      case State::kGround: Ground(byte, nowNs, out); break;
-      case State::kEsc: AfterEsc(byte, nowNs, out); break;
-      case State::kCsi: InCsi(byte, nowNs, out); break;
-      case State::kSs3: InSs3(byte, out); break;
-      case State::kUtf8: InUtf8(byte, nowNs, out); break;
+      case State::kGround:
+        Ground(byte, nowNs, out);
+        break;
+      case State::kEsc:
+        AfterEsc(byte, nowNs, out);
+        break;
+      case State::kCsi:
+        InCsi(byte, nowNs, out);
+        break;
+      case State::kSs3:
+        InSs3(byte, out);
+        break;
+      case State::kUtf8:
+        InUtf8(byte, nowNs, out);
+        break;
     }
   }
 
@@ -85,11 +95,15 @@ class TerminalKeyParser {
   static void PlainByte(uint8_t byte, std::vector<Keystroke>& out) {
     switch (byte) {
       case kCr:
-      case kLf: return Emit(Key::kEnter, out);
+      case kLf:
+        return Emit(Key::kEnter, out);
       case 0x08:
-      case 0x7F: return Emit(Key::kBackspace, out);
-      case 0x09: return Emit(Key::kTab, out);
-      default: break;
+      case 0x7F:
+        return Emit(Key::kBackspace, out);
+      case 0x09:
+        return Emit(Key::kTab, out);
+      default:
+        break;
     }
     const Keystroke stroke = KeystrokeForChar(byte);
     if (stroke != 0) out.push_back(stroke);
@@ -156,16 +170,25 @@ class TerminalKeyParser {
   static std::optional<Key> TildeKey(int n) {
     switch (n) {
       case 1:
-      case 7: return Key::kHome;
-      case 2: return Key::kIns;
-      case 3: return Key::kDel;
+      case 7:
+        return Key::kHome;
+      case 2:
+        return Key::kIns;
+      case 3:
+        return Key::kDel;
       case 4:
-      case 8: return Key::kEnd;
-      case 5: return Key::kPgUp;
-      case 6: return Key::kPgDn;
-      case 23: return Key::kF11;
-      case 24: return Key::kF12;
-      default: break;
+      case 8:
+        return Key::kEnd;
+      case 5:
+        return Key::kPgUp;
+      case 6:
+        return Key::kPgDn;
+      case 23:
+        return Key::kF11;
+      case 24:
+        return Key::kF12;
+      default:
+        break;
     }
     if (n >= 11 && n <= 15) return FunctionKey(n - 11);
     if (n >= 17 && n <= 21) return FunctionKey(n - 17 + 5);
@@ -175,17 +198,28 @@ class TerminalKeyParser {
   // ESC [ letter and ESC O letter; modifier parameters (ESC [ 1 ; 5 A) are ignored.
   static std::optional<Key> LetterKey(uint8_t final) {
     switch (final) {
-      case 'A': return Key::kUp;
-      case 'B': return Key::kDown;
-      case 'C': return Key::kRight;
-      case 'D': return Key::kLeft;
-      case 'H': return Key::kHome;
-      case 'F': return Key::kEnd;
-      case 'P': return Key::kF1;
-      case 'Q': return Key::kF2;
-      case 'R': return Key::kF3;
-      case 'S': return Key::kF4;
-      default: return std::nullopt;
+      case 'A':
+        return Key::kUp;
+      case 'B':
+        return Key::kDown;
+      case 'C':
+        return Key::kRight;
+      case 'D':
+        return Key::kLeft;
+      case 'H':
+        return Key::kHome;
+      case 'F':
+        return Key::kEnd;
+      case 'P':
+        return Key::kF1;
+      case 'Q':
+        return Key::kF2;
+      case 'R':
+        return Key::kF3;
+      case 'S':
+        return Key::kF4;
+      default:
+        return std::nullopt;
     }
   }
 

@@ -40,14 +40,31 @@ void DriveCard(const uint8_t* data, size_t size) {
     const auto port = static_cast<uint16_t>(0x3C0 | (data[i] & 0x1F));
     const auto offset = static_cast<uint16_t>(data[i + 1] << 8 | data[i + 2]);
     switch (data[i + 3] & 7) {
-      case 0: vga.PortOut(port, data[i + 2]); break;
-      case 1: (void)vga.PortIn(port, now); break;
-      case 2: vga.WindowWrite(offset, data[i + 1]); break;
-      case 3: (void)vga.WindowRead(offset); break;
-      case 4: vga.SetMode(data[i + 1], now); break;
-      case 5: vga.BiosWritePixel(data[i], offset, static_cast<uint16_t>(offset ^ 0x5A5A)); break;
-      case 6: vga.SetBank(data[i + 1]); break;
-      default: now += data[i + 1] * 1000; vga.AdvanceTo(now); break;
+      case 0:
+        vga.PortOut(port, data[i + 2]);
+        break;
+      case 1:
+        (void)vga.PortIn(port, now);
+        break;
+      case 2:
+        vga.WindowWrite(offset, data[i + 1]);
+        break;
+      case 3:
+        (void)vga.WindowRead(offset);
+        break;
+      case 4:
+        vga.SetMode(data[i + 1], now);
+        break;
+      case 5:
+        vga.BiosWritePixel(data[i], offset, static_cast<uint16_t>(offset ^ 0x5A5A));
+        break;
+      case 6:
+        vga.SetBank(data[i + 1]);
+        break;
+      default:
+        now += data[i + 1] * 1000;
+        vga.AdvanceTo(now);
+        break;
     }
   }
   pc::Frame frame;

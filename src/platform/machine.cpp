@@ -98,7 +98,9 @@ void Machine::CatchUpTo(int64_t ns) {
   if (ns > now_) SetNow(ns);
 }
 
-void Machine::AddExitProc(std::function<void()> proc) { exitProcs_.push_back(std::move(proc)); }
+void Machine::AddExitProc(std::function<void()> proc) {
+  exitProcs_.push_back(std::move(proc));
+}
 
 void Machine::RunExitProcs() {
   if (ending_) return;
@@ -130,14 +132,20 @@ void Machine::RunError(uint16_t code, std::string_view location) {
   throw ProgramEnd{code};
 }
 
-Machine& CurrentMachine() { return *gCurrentMachine; }
-bool HasCurrentMachine() { return gCurrentMachine != nullptr; }
+Machine& CurrentMachine() {
+  return *gCurrentMachine;
+}
+bool HasCurrentMachine() {
+  return gCurrentMachine != nullptr;
+}
 
 ScopedMachine::ScopedMachine(Machine& machine) : previous_(gCurrentMachine) {
   gCurrentMachine = &machine;
 }
 
-ScopedMachine::~ScopedMachine() { gCurrentMachine = previous_; }
+ScopedMachine::~ScopedMachine() {
+  gCurrentMachine = previous_;
+}
 
 int RunProgram(Machine& machine, const ProgramEntry& entry) {
   ScopedMachine scope(machine);

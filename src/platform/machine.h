@@ -1,6 +1,7 @@
 // The emulated PC: one instance holds the whole machine the magazine runs on (video card, keyboard,
-// mouse driver, text console, DOS files, clock and sound output). The program reaches it only through
-// the DOS-era services of services.h; backends (window, terminal, headless) drive it through Host.
+// mouse driver, text console, DOS files, clock and sound output). The program reaches it only
+// through the DOS-era services of services.h; backends (window, terminal, headless) drive it
+// through Host.
 #pragma once
 
 #include <cstdint>
@@ -36,19 +37,19 @@ enum class PollKind { kInput, kOther };
 // Costs of the emulated CPU's work, in nanoseconds of emulated time. The magazine's effects were
 // paced by what a 486 with a local-bus VGA card could do between two retraces; charging that time
 // keeps a slide or a fade at the length its author saw.
-inline constexpr int64_t kPollStepNs = 10'000;       // a poll that finds nothing
-inline constexpr int64_t kSpinIterationNs = 500;     // one iteration of a count-down loop
-inline constexpr int64_t kVideoAccessNs = 100;       // one byte read or written in video memory
-inline constexpr int64_t kPortAccessNs = 500;        // one I/O port read or write
-inline constexpr int64_t kChargeSettleNs = 50'000;   // work is added to the clock in steps of this
-inline constexpr int64_t kBiosPixelNs = 5'000;       // the video BIOS's write-pixel service
+inline constexpr int64_t kPollStepNs = 10'000;      // a poll that finds nothing
+inline constexpr int64_t kSpinIterationNs = 500;    // one iteration of a count-down loop
+inline constexpr int64_t kVideoAccessNs = 100;      // one byte read or written in video memory
+inline constexpr int64_t kPortAccessNs = 500;       // one I/O port read or write
+inline constexpr int64_t kChargeSettleNs = 50'000;  // work is added to the clock in steps of this
+inline constexpr int64_t kBiosPixelNs = 5'000;      // the video BIOS's write-pixel service
 inline constexpr int64_t kDayNs = 24LL * 3600 * 1'000'000'000;
 
 struct MachineOptions {
-  bool hasVga = true;      // false: the graphics detection finds no VGA
-  bool hasMouse = true;    // false: the mouse driver reset reports no mouse
-  bool hasSound = true;    // false: no audio output (the sound output reports unavailable)
-  uint16_t mouseStateSize = 160;         // what mouse service 15h reports
+  bool hasVga = true;             // false: the graphics detection finds no VGA
+  bool hasMouse = true;           // false: the mouse driver reset reports no mouse
+  bool hasSound = true;           // false: no audio output (the sound output reports unavailable)
+  uint16_t mouseStateSize = 160;  // what mouse service 15h reports
   int64_t startTimeOfDayNs = 12LL * 3600 * 1'000'000'000;  // virtual clock: time of day at start
   std::optional<uint64_t> diskFreeBytes;  // emulated free space; unset: the host's disk decides
 };

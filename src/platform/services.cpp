@@ -9,17 +9,21 @@ namespace {
 
 constexpr uint16_t kInputStatusPort = 0x3DA;
 
-Machine& M() { return CurrentMachine(); }
+Machine& M() {
+  return CurrentMachine();
+}
 
 // The mouse driver follows the card's mode: its coordinates span 640×200 in the 200-line and text
 // modes and 640×480 in the 480-line modes.
 void FollowModeWithMouse(Machine& m) {
-  const bool tall = m.vga.Mode() == VideoMode::kPlanar640x480 ||
-                    m.vga.Mode() == VideoMode::kPacked640x480;
+  const bool tall =
+      m.vga.Mode() == VideoMode::kPlanar640x480 || m.vga.Mode() == VideoMode::kPacked640x480;
   m.mouse.SetVirtualScreen(640, tall ? 480 : 200);
 }
 
-uint8_t ToBcd(int64_t value) { return static_cast<uint8_t>((value / 10) << 4 | (value % 10)); }
+uint8_t ToBcd(int64_t value) {
+  return static_cast<uint8_t>((value / 10) << 4 | (value % 10));
+}
 
 }  // namespace
 
@@ -77,7 +81,8 @@ void VideoCopyIn(uint16_t offset, const uint8_t* source, uint32_t count) {
 
 void VideoCopyOut(uint16_t offset, uint8_t* target, uint32_t count) {
   Machine& m = M();
-  for (uint32_t i = 0; i < count; ++i) target[i] = m.vga.WindowRead(static_cast<uint16_t>(offset + i));
+  for (uint32_t i = 0; i < count; ++i)
+    target[i] = m.vga.WindowRead(static_cast<uint16_t>(offset + i));
   m.Charge(static_cast<int64_t>(count) * kVideoAccessNs);
 }
 
@@ -119,9 +124,13 @@ void BiosReadDacBlock(uint16_t first, uint16_t count, uint8_t* rgb) {
   m.vga.BiosReadDacBlock(first, count, rgb);
 }
 
-uint8_t BiosDisplayCombination() { return M().Options().hasVga ? 0x08 : 0x00; }
+uint8_t BiosDisplayCombination() {
+  return M().Options().hasVga ? 0x08 : 0x00;
+}
 
-const uint8_t* BiosFont8x8() { return FontTable8x8(); }
+const uint8_t* BiosFont8x8() {
+  return FontTable8x8();
+}
 
 // --- Super VGA extension -----------------------------------------------------------------------
 
@@ -131,7 +140,9 @@ void SvgaSetBank(uint8_t bank) {
   m.vga.SetBank(bank);
 }
 
-uint8_t SvgaBank() { return M().vga.Bank(); }
+uint8_t SvgaBank() {
+  return M().vga.Bank();
+}
 
 void SvgaToggleStartBit16() {
   Machine& m = M();
@@ -139,7 +150,9 @@ void SvgaToggleStartBit16() {
   m.vga.SetStartBit16(!m.vga.StartBit16());
 }
 
-bool SvgaStartBit16() { return M().vga.StartBit16(); }
+bool SvgaStartBit16() {
+  return M().vga.StartBit16();
+}
 
 // --- mouse driver --------------------------------------------------------------------------------
 
@@ -197,7 +210,9 @@ void WriteLn(std::string_view cp437) {
   Write("\r\n");
 }
 
-bool KeyPressed() { return M().pendingScanCode != 0 || BiosKeyAvailable(); }
+bool KeyPressed() {
+  return M().pendingScanCode != 0 || BiosKeyAvailable();
+}
 
 uint8_t ReadKey() {
   Machine& m = M();
@@ -212,16 +227,22 @@ uint8_t ReadKey() {
   return character;
 }
 
-void Delay(uint16_t ms) { M().Wait(static_cast<int64_t>(ms) * 1'000'000); }
+void Delay(uint16_t ms) {
+  M().Wait(static_cast<int64_t>(ms) * 1'000'000);
+}
 
-void SpinLoop(uint32_t iterations) { M().Wait(static_cast<int64_t>(iterations) * kSpinIterationNs); }
+void SpinLoop(uint32_t iterations) {
+  M().Wait(static_cast<int64_t>(iterations) * kSpinIterationNs);
+}
 
 // --- DOS files ---------------------------------------------------------------------------------
 
 uint16_t DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   return M().dos.Open(name, access, handle);
 }
-uint16_t DosCreate(std::string_view name, DosHandle& handle) { return M().dos.Create(name, handle); }
+uint16_t DosCreate(std::string_view name, DosHandle& handle) {
+  return M().dos.Create(name, handle);
+}
 uint16_t DosSeek(DosHandle handle, int32_t offset, DosOrigin origin, uint32_t& position) {
   return M().dos.Seek(handle, offset, origin, position);
 }
@@ -237,19 +258,35 @@ uint16_t DosReadExact(DosHandle handle, void* buffer, uint32_t count) {
 uint16_t DosWriteAll(DosHandle handle, const void* buffer, uint32_t count) {
   return M().dos.WriteAll(handle, buffer, count);
 }
-uint16_t DosClose(DosHandle handle) { return M().dos.Close(handle); }
-uint16_t DosDelete(std::string_view name) { return M().dos.Delete(name); }
-uint16_t DosFileSize(DosHandle handle, uint32_t& size) { return M().dos.FileSize(handle, size); }
+uint16_t DosClose(DosHandle handle) {
+  return M().dos.Close(handle);
+}
+uint16_t DosDelete(std::string_view name) {
+  return M().dos.Delete(name);
+}
+uint16_t DosFileSize(DosHandle handle, uint32_t& size) {
+  return M().dos.FileSize(handle, size);
+}
 
 // --- the run-time library ------------------------------------------------------------------------
 
-void EndProgram(int exitCode) { M().EndProgram(exitCode); }
-void RunError(uint16_t code, std::string_view location) { M().RunError(code, location); }
-void AddExitProc(std::function<void()> proc) { M().AddExitProc(std::move(proc)); }
-void SetCloseHandler(std::function<void()> handler) { M().SetCloseHandler(std::move(handler)); }
+void EndProgram(int exitCode) {
+  M().EndProgram(exitCode);
+}
+void RunError(uint16_t code, std::string_view location) {
+  M().RunError(code, location);
+}
+void AddExitProc(std::function<void()> proc) {
+  M().AddExitProc(std::move(proc));
+}
+void SetCloseHandler(std::function<void()> handler) {
+  M().SetCloseHandler(std::move(handler));
+}
 
 // --- sound ---------------------------------------------------------------------------------------
 
-SoundOutput& Sound() { return M().sound; }
+SoundOutput& Sound() {
+  return M().sound;
+}
 
 }  // namespace pc

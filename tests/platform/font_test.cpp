@@ -28,7 +28,7 @@ void PrintTo(const FontCase& font, std::ostream* os) {
   *os << font.art;
 }
 
-const std::string kArtDir = TL2_TEST_DATA_DIR "/../../src/platform/fonts/";
+const std::string kArtDir = TL2_SOURCE_DIR "/src/platform/fonts/";
 
 // A reader of the art independent of the build's: one "char 0xNN" header, then `rows` rows of 8.
 std::map<int, Glyph> ReadArt(const std::string& name, int rows) {

@@ -48,4 +48,15 @@ TEST(RealTimePacing, TimeOfDayIsWithinADay) {
   EXPECT_LT(ns, 24LL * 3600 * 1'000'000'000);
 }
 
+TEST(RealTimeOfDayTest, MovesWithEmulatedTimeAlone) {
+  const pc::RealTimeOfDay clock;
+  constexpr int64_t kDay = 24LL * 3600 * 1'000'000'000;
+  const int64_t start = clock.At(5'000'000'000);
+  EXPECT_GE(start, 0);
+  EXPECT_LT(start, kDay);
+  // Whatever the host's clock does meanwhile, the clock moves by emulated time only.
+  EXPECT_EQ((clock.At(5'000'000'000 + 23'000'000'000) - start + kDay) % kDay, 23'000'000'000);
+  EXPECT_EQ((clock.At(5'000'000'000 + kDay) - start + kDay) % kDay, 0);
+}
+
 }  // namespace

@@ -45,8 +45,7 @@ void SdlHost::Service(Machine& m) {
 }
 
 int64_t SdlHost::TimeOfDayNs(const Machine& m) const {
-  (void)m;
-  return LocalTimeOfDayNs();
+  return timeOfDay_.At(m.Now());
 }
 
 void SdlHost::PointerMovedByProgram(uint16_t x, uint16_t y) {

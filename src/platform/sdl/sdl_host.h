@@ -79,6 +79,7 @@ class SdlHost : public Host {
   WindowLink& link_;
   const Machine* machine_ = nullptr;
   WallClock clock_;
+  RealTimeOfDay timeOfDay_;
   int64_t lastPaceCheckNs_ = -kPaceNeverNs;
   mutable Deadline deadline_{};
   uint64_t checkedFrames_ = 0;

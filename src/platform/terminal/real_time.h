@@ -55,7 +55,7 @@ class WallClock {
   bool pinned_ = false;
 };
 
-// Local wall time since midnight, for the BIOS real-time clock.
+// Local wall time since midnight.
 inline int64_t LocalTimeOfDayNs() {
   using namespace std::chrono;
   const auto now = system_clock::now();
@@ -68,5 +68,25 @@ inline int64_t LocalTimeOfDayNs() {
       (int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
   return secondsToday * 1'000'000'000 + (sub < 0 ? 0 : sub);
 }
+
+// The BIOS real-time clock of a real host: the local time of day when the program started, moved
+// on by emulated time. Emulated time follows the wall clock, so the clock shows the real time; but
+// it never jumps (a daylight-saving change, a clock set by hand), so a wait for a clock time always
+// ends.
+class RealTimeOfDay {
+ public:
+  int64_t At(int64_t emulatedNs) const {
+    if (!started_) {
+      started_ = true;
+      startOfDayNs_ = LocalTimeOfDayNs() - emulatedNs;
+    }
+    constexpr int64_t kDay = 24LL * 3600 * 1'000'000'000;
+    return ((startOfDayNs_ + emulatedNs) % kDay + kDay) % kDay;
+  }
+
+ private:
+  mutable bool started_ = false;
+  mutable int64_t startOfDayNs_ = 0;
+};
 
 }  // namespace pc

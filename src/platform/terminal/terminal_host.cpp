@@ -87,8 +87,7 @@ void TerminalHost::Service(Machine& m) {
 }
 
 int64_t TerminalHost::TimeOfDayNs(const Machine& m) const {
-  (void)m;
-  return LocalTimeOfDayNs();
+  return timeOfDay_.At(m.Now());
 }
 
 void TerminalHost::ConsoleEcho(std::string_view cp437) {

@@ -58,6 +58,7 @@ class TerminalHost : public Host {
   TerminalKeyParser parser_;
   ConsoleEchoText echo_;
   WallClock clock_;
+  RealTimeOfDay timeOfDay_;
   std::vector<Keystroke> parsed_;
   std::deque<Keystroke> backlog_;  // keys from a pipe waiting for room in the keyboard buffer
   bool endOfInput_ = false;

@@ -1,5 +1,6 @@
 #include "app/platform_demo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,25 +16,11 @@ constexpr uint8_t kFrameColour = 14;
 constexpr uint8_t kTextColour = 15;
 constexpr int kDotSize = 3;
 
-// The 16 colours of the EGA, with a brighter red and yellow for the bar and its frame.
-constexpr std::array<std::array<uint8_t, 3>, 16> kTargetColours = {{
-    {0, 0, 0},
-    {0, 0, 42},
-    {0, 42, 0},
-    {0, 42, 42},
-    {63, 0, 0},
-    {42, 0, 42},
-    {42, 21, 0},
-    {42, 42, 42},
-    {21, 21, 21},
-    {21, 21, 63},
-    {21, 63, 21},
-    {21, 63, 63},
-    {63, 21, 21},
-    {63, 21, 63},
-    {63, 63, 0},
-    {63, 63, 63},
-}};
+// Red, yellow and white for the bar, its frame and the text; every other entry keeps the mode's
+// own colour (with the identity attribute palette, colour 15 would be DAC entry 15, a pale blue).
+constexpr std::array<uint8_t, 3> kBarRgb = {63, 0, 0};
+constexpr std::array<uint8_t, 3> kFrameRgb = {63, 63, 0};
+constexpr std::array<uint8_t, 3> kTextRgb = {63, 63, 63};
 
 void ShowBanner() {
   pc::ClrScr();
@@ -42,8 +29,10 @@ void ShowBanner() {
   pc::Delay(kBannerPauseMs);
 }
 
-// Colours 1–15 black, so that the drawing appears only with the fade.
+// The mode's colours are the fade's target; colours 1–15 are black meanwhile, so that the drawing
+// appears only with the fade.
 void DrawScreen() {
+  ReadDacBlock();
   SetIdentityAttributePalette();
   for (uint8_t entry = 1; entry < 16; ++entry) SetDacEntry(0, 0, 0, entry, 0);
   SetFillStyle(kSolidFill, kBarColour);
@@ -55,13 +44,11 @@ void DrawScreen() {
   OutTextXY(120, 140, "Kattints az eg\x82rrel, vagy nyomj le egy billenty\x96t!");
 }
 
-// The mode's own colours above entry 15, the demo's colours below.
 void FadeIn() {
-  ReadDacBlock();
   Palette& target = Records().palette.PaletteBuffer;
-  for (size_t entry = 0; entry < kTargetColours.size(); ++entry) {
-    for (size_t c = 0; c < 3; ++c) target[entry * 3 + c] = kTargetColours[entry][c];
-  }
+  std::copy(kBarRgb.begin(), kBarRgb.end(), target.begin() + 3 * kBarColour);
+  std::copy(kFrameRgb.begin(), kFrameRgb.end(), target.begin() + 3 * kFrameColour);
+  std::copy(kTextRgb.begin(), kTextRgb.end(), target.begin() + 3 * kTextColour);
   Records().pictureParams.fadeDelay = 1;
   FadeInPalette();
 }

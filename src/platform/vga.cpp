@@ -544,14 +544,13 @@ uint8_t Vga::AttributeRead() const {
 }
 
 void Vga::DacDataWrite(uint8_t value) {
-  const uint8_t component = value & kSixBits;
-  dacWriteLatch_[dacWriteComponent_] = component;
-  dac_[dacWriteIndex_][dacWriteComponent_] = component;
+  // The DAC gathers red and green and changes the entry when blue arrives, as the chip does.
+  dacWriteLatch_[dacWriteComponent_] = value & kSixBits;
+  if (++dacWriteComponent_ < 3) return;
+  dac_[dacWriteIndex_] = dacWriteLatch_;
   Touch();
-  if (++dacWriteComponent_ == 3) {
-    dacWriteComponent_ = 0;
-    ++dacWriteIndex_;  // 255 wraps to 0
-  }
+  dacWriteComponent_ = 0;
+  ++dacWriteIndex_;  // 255 wraps to 0
 }
 
 uint8_t Vga::DacDataRead() {

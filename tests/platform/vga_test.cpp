@@ -245,14 +245,15 @@ class VgaDacTest : public ::testing::Test {
 };
 
 TEST_F(VgaDacTest, WritesAdvanceAfterBlueAndAreMaskedToSixBits) {
+  const Rgb before = vga_.Dac()[11];
   vga_.PortOut(kDacWriteIndex, 10);
   for (uint8_t c : {1, 2, 3, 0xFF, 0x45}) vga_.PortOut(kDacData, c);
   EXPECT_EQ(vga_.Dac()[10], (Rgb{1, 2, 3}));
-  EXPECT_EQ(vga_.Dac()[11][0], 0x3F);
-  EXPECT_EQ(vga_.Dac()[11][1], 0x05);
+  EXPECT_EQ(vga_.Dac()[11], before);    // the entry changes only when its blue arrives
   EXPECT_EQ(vga_.DacWriteIndex(), 11);  // blue of entry 11 not written yet
   EXPECT_EQ(vga_.PortIn(kDacWriteIndex, 0), 11);
   vga_.PortOut(kDacData, 9);
+  EXPECT_EQ(vga_.Dac()[11], (Rgb{0x3F, 0x05, 9}));
   EXPECT_EQ(vga_.DacWriteIndex(), 12);
 }
 
@@ -271,11 +272,11 @@ TEST_F(VgaDacTest, ReadIndexIsSeparateFromTheWriteIndex) {
   WriteEntry(30, 30, 31, 32);
   vga_.PortOut(kDacWriteIndex, 40);
   vga_.PortOut(kDacReadIndex, 20);
-  EXPECT_EQ(vga_.PortIn(kDacReadIndex, 0), 0x00);  // prepared for reads
-  vga_.PortOut(kDacData, 5);                       // a write in between goes to entry 40
+  EXPECT_EQ(vga_.PortIn(kDacReadIndex, 0), 0x00);         // prepared for reads
+  for (uint8_t c : {5, 6, 7}) vga_.PortOut(kDacData, c);  // writes in between go to entry 40
   EXPECT_EQ(ReadNext(), (Rgb{20, 21, 22}));
   EXPECT_EQ(vga_.DacReadIndex(), 21);
-  EXPECT_EQ(vga_.Dac()[40][0], 5);
+  EXPECT_EQ(vga_.Dac()[40], (Rgb{5, 6, 7}));
   vga_.PortOut(kDacWriteIndex, 0);
   EXPECT_EQ(vga_.PortIn(kDacReadIndex, 0), 0x03);  // prepared for writes
 }
@@ -594,7 +595,10 @@ TEST(VgaGenerationTest, EveryChangeToThePictureBumpsTheGeneration) {
   const std::vector<Case> cases = {
       {"window write", [](Vga& v) { v.WindowWrite(0, 1); }},
       {"bios pixel", [](Vga& v) { v.BiosWritePixel(1, 0, 0); }},
-      {"dac port", [](Vga& v) { v.PortOut(kDacData, 1); }},
+      {"dac port",
+       [](Vga& v) {
+         for (uint8_t c : {1, 2, 3}) v.PortOut(kDacData, c);
+       }},
       {"dac block",
        [](Vga& v) {
          const uint8_t rgb[3] = {1, 2, 3};

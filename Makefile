@@ -8,7 +8,7 @@ RUN_DIR    ?= magazine
 PACKAGES := g++ clang cmake ninja-build pkg-config \
   libsdl2-dev libxmp-dev libpng-dev libzip-dev libcli11-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev \
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick netpbm unzip ffmpeg
 
 .PHONY: run test deps configure build sanitize bench format clean
 

@@ -33,15 +33,19 @@ struct ArchiveSlice {
 
 struct CatalogueItem {
   ItemKind kind;
-  int32_t pageCount;          // articles: 1..99; 0 for the other kinds
-  std::string_view title;     // the contents line, UTF-8 in the source
+  int32_t pageCount;                      // articles: 1..99; 0 for the other kinds
+  std::string_view title;                 // the contents line, UTF-8 in the source
   const PictureSlice* picture = nullptr;  // pictures only
   const ArchiveSlice* archive = nullptr;  // the four utility articles 145..148 only
 };
 
-// Item n, 1..157.
+// Item n, 1..157. Any other n gets an empty header line, which nothing opens.
 const CatalogueItem& CatalogueEntry(int n);
 ItemKind KindOf(int n);
+
+// The index (0..565) of article n's first page, from the table's page counts alone: what the
+// catalogue built at start-up finds in the page table. -1 for the other kinds.
+int32_t ArticleFirstPageIndex(int n);
 
 // The contents line of item n as the magazine draws it: code page 437 bytes, at most 255.
 std::string ContentsLineCp437(int n);

@@ -18,4 +18,9 @@ void ResetRecords() {
   Storage() = SystemRecords{};
 }
 
+void AllocateCopyBuffer() {
+  std::vector<uint8_t>& buffer = Storage().copyBuffer;
+  if (buffer.empty()) buffer.assign(kCopyBlockSize, 0);
+}
+
 }  // namespace tl2

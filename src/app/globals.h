@@ -2,11 +2,26 @@
 // its records through Records(); tests start each case from ResetRecords().
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive_layout.h"
 #include "pictures/palette_timing.h"
 #include "ui/graphics_surface.h"
 #include "ui/mouse_input.h"
 
 namespace tl2 {
+
+// The catalogue of the content file, built once at start-up (LoadPageTable, BuildCatalogue) and
+// constant afterwards; the per-item tables are indexed by item number 1..kItemCount (0 unused).
+struct ItemCatalogue {
+  std::array<int32_t, kPageCount + 1> pageStart{};        // absolute offsets; [kPageCount] ends
+  std::array<int32_t, kItemCount + 1> itemFirstPage{};    // -1 header, 0 picture or music
+  std::array<int32_t, kItemCount + 1> itemPageCount{};    // articles only
+  std::array<std::string, kItemCount + 1> contentsTitle;  // CP437, at most 255 bytes
+};
 
 struct SystemRecords {
   GraphicsState graphics;       // the graphics library's colour and fill
@@ -15,10 +30,14 @@ struct SystemRecords {
   PaletteRecords palette;
   MouseState mouseState;  // written by the mouse event handler
   MouseRecords mouse;     // mouseAbsent, pointerShape, the saved driver state
+  ItemCatalogue catalogue;
+  std::vector<uint8_t> copyBuffer;  // kCopyBlockSize bytes once AllocateCopyBuffer has run
 };
 
 SystemRecords& Records();
 // Every record back to its value at the program's start (the bank-save blocks are released).
 void ResetRecords();
+// Start-up's one allocation of the slice copies' buffer; later calls keep the buffer.
+void AllocateCopyBuffer();
 
 }  // namespace tl2

@@ -9,4 +9,16 @@ namespace tl2kit {
 // `play SCRIPT`: runs the magazine on the headless machine, driven by a script.
 void AddPlayCommand(CLI::App& kit, int& exitCode);
 
+// `pack SRC OUT`: builds a content file from a source folder.
+void AddPackCommand(CLI::App& kit, int& exitCode);
+
+// `verify FILE`: checks a content file against the layout.
+void AddVerifyCommand(CLI::App& kit, int& exitCode);
+
+// `list FILE`: the catalogue of a content file, one line per item.
+void AddListCommand(CLI::App& kit, int& exitCode);
+
+// `demo DIR`: writes the demo magazine (content file and background modules) to DIR.
+void AddDemoCommand(CLI::App& kit, int& exitCode);
+
 }  // namespace tl2kit

@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
   kit.require_subcommand(1);
   int exitCode = 0;
   tl2kit::AddPlayCommand(kit, exitCode);
+  tl2kit::AddPackCommand(kit, exitCode);
+  tl2kit::AddVerifyCommand(kit, exitCode);
+  tl2kit::AddListCommand(kit, exitCode);
+  tl2kit::AddDemoCommand(kit, exitCode);
   try {
     kit.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,0 +1,345 @@
+// The demo magazine: its generated regions are valid files of their formats within their slots,
+// its pages hit the layout's telling rows, and `MakeDemoMagazine` gives the same verified content
+// file on every run.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <xmp.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "archive/archive_layout.h"
+#include "archive/catalogue_table.h"
+#include "archive/text_encoding.h"
+#include "content_verify.h"
+#include "demo_generators.h"
+#include "demo_magazine.h"
+#include "kit_file_io.h"
+#include "pcx_format.h"
+#include "zip_format.h"
+
+namespace tl2::kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshFolder() {
+  std::string pattern = (fs::temp_directory_path() / "tl2-demo-test-XXXXXX").string();
+  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+  return pattern;
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  Bytes bytes;
+  std::string error;
+  EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+  return bytes;
+}
+
+// The output of a shell command; `ok` tells whether it succeeded.
+std::string RunShell(const std::string& command, bool& ok) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ok = false;
+    return output;
+  }
+  char buffer[512];
+  while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  ok = pclose(pipe) == 0;
+  return output;
+}
+
+bool HaveTool(const std::string& name) {
+  bool ok = false;
+  RunShell("command -v " + name + " >/dev/null 2>&1", ok);
+  return ok;
+}
+
+// --- the articles -----------------------------------------------------------------------------
+
+int FirstPageOf(int item) {
+  int page = 0;
+  for (int n = 1; n < item; ++n) {
+    if (KindOf(n) == ItemKind::kArticle) page += CatalogueEntry(n).pageCount;
+  }
+  return page;
+}
+
+TEST(DemoArticles, PagesFillTheTextAreaAndHitTheTellingRows) {
+  const std::vector<int32_t> sizes = DemoPageSizes();
+  ASSERT_EQ(sizes.size(), static_cast<size_t>(kPageCount));
+  EXPECT_EQ(std::accumulate(sizes.begin(), sizes.end(), int32_t{0}), kTextAreaSize);
+  for (int32_t size : sizes) {
+    EXPECT_GE(size, kShortestPage);
+    EXPECT_LE(size, kLongestPage);
+  }
+  struct Row {
+    int item, firstPage, pages;
+    int32_t offset, length;
+  };
+  constexpr std::array<Row, 6> kRows = {{{2, 0, 2, 640'688, 1'780},
+                                         {3, 2, 2, 642'468, 2'036},
+                                         {27, 54, 40, 683'948, 13'607},
+                                         {136, 431, 99, 988'486, 46'622},
+                                         {145, 547, 3, 1'054'356, 2'133},
+                                         {157, 565, 1, 1'069'121, 375}}};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE("item " + std::to_string(row.item));
+    ASSERT_EQ(FirstPageOf(row.item), row.firstPage);
+    const auto first = sizes.begin() + row.firstPage;
+    EXPECT_EQ(kTextAreaBase + std::accumulate(sizes.begin(), first, int32_t{0}), row.offset);
+    EXPECT_EQ(std::accumulate(first, first + row.pages, int32_t{0}), row.length);
+  }
+}
+
+// Every page is as long as planned and fits one screen of the reader: at most 22 lines of at
+// most 78 characters, each ended by CR LF, and no control byte the reader would act on.
+TEST(DemoArticles, EveryPageFitsOneScreenAtItsPlannedLength) {
+  const std::vector<int32_t> sizes = DemoPageSizes();
+  for (int item = 1; item <= kItemCount; ++item) {
+    if (KindOf(item) != ItemKind::kArticle) {
+      EXPECT_TRUE(DemoArticlePages(item).empty());
+      continue;
+    }
+    const std::vector<std::string> pages = DemoArticlePages(item);
+    ASSERT_EQ(pages.size(), static_cast<size_t>(CatalogueEntry(item).pageCount)) << item;
+    const int first = FirstPageOf(item);
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("item " + std::to_string(item) + " page " + std::to_string(p));
+      const std::string& page = pages[p];
+      EXPECT_EQ(static_cast<int32_t>(page.size()) + 1, sizes[first + p]);
+      int lines = 0;
+      size_t start = 0;
+      while (start < page.size()) {
+        const size_t end = page.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "a line without its CR LF";
+        const std::string line = page.substr(start, end - start);
+        EXPECT_LE(line.size(), 78u);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+          const auto byte = static_cast<uint8_t>(c);
+          return byte < 32 || byte == kPageBreak || c == '?';
+        })) << line;
+        ++lines;
+        start = end + 2;
+      }
+      EXPECT_LE(lines, 22);
+    }
+    std::string title = Cp437FromTableText(CatalogueEntry(item).title).substr(0, 25);
+    title.erase(title.find_last_not_of(' ') + 1);
+    EXPECT_EQ(pages[0].compare(0, title.size(), title), 0) << "the title opens the article";
+  }
+}
+
+// --- the other regions --------------------------------------------------------------------------
+
+TEST(DemoRegions, ProgramImageIsAConsistentMzExecutable) {
+  const Bytes exe = DemoProgramImage();
+  ASSERT_GE(exe.size(), 32u);
+  ASSERT_LE(exe.size(), static_cast<size_t>(kProgramImageSize));
+  auto word = [&exe](size_t at) { return exe[at] | (exe[at + 1] << 8); };
+  EXPECT_EQ(exe[0], 'M');
+  EXPECT_EQ(exe[1], 'Z');
+  EXPECT_EQ(word(2), static_cast<int>(exe.size() % 512));
+  EXPECT_EQ(word(4), static_cast<int>((exe.size() + 511) / 512));
+  EXPECT_EQ(word(8) * 16, 32);  // header paragraphs: the code follows the fixed fields
+  const size_t code = 32 + word(20);
+  // mov dx, message; mov ah, 9; int 21h; ...; the message ends with '$'.
+  ASSERT_EQ(exe[code + 2], 0xBA);
+  const size_t message = 32 + word(code + 3);
+  EXPECT_EQ(exe[message], 'T');
+  EXPECT_EQ(exe.back(), '$');
+  EXPECT_EQ(exe[code + 5], 0xB4);
+  EXPECT_EQ(exe[code + 6], 0x09);
+}
+
+TEST(DemoRegions, ModulesLoadInTheModulePlayerWithinTheirSlots) {
+  struct Case {
+    DemoTune tune;
+    size_t slot;
+  };
+  constexpr size_t kAnySize = 1 << 20;
+  const std::array<Case, 4> cases = {{{DemoTune::kIntro, kFirstModuleLength},
+                                      {DemoTune::kSample, kSampleModuleLength},
+                                      {DemoTune::kBackground1, kAnySize},
+                                      {DemoTune::kBackground2, kAnySize}}};
+  for (const Case& c : cases) {
+    const Bytes mod = DemoModule(c.tune);
+    EXPECT_LE(mod.size(), c.slot);
+    EXPECT_EQ(std::string(mod.begin() + 1080, mod.begin() + 1084), "M.K.");
+    xmp_context context = xmp_create_context();
+    ASSERT_EQ(xmp_load_module_from_memory(context, mod.data(), static_cast<long>(mod.size())), 0);
+    xmp_module_info info;
+    xmp_get_module_info(context, &info);
+    EXPECT_EQ(info.mod->chn, 4);
+    EXPECT_EQ(info.mod->len, 4);
+    EXPECT_GE(info.mod->smp, 4);
+    EXPECT_STRNE(info.mod->name, "");
+    xmp_release_module(context);
+    xmp_free_context(context);
+  }
+}
+
+TEST(DemoRegions, IntroIsAnFliOf231FramesThatFfmpegDecodes) {
+  const Bytes fli = DemoIntroAnimation();
+  ASSERT_LE(fli.size(), static_cast<size_t>(kIntroAnimationLength));
+  auto word = [&fli](size_t at) { return fli[at] | (fli[at + 1] << 8); };
+  EXPECT_EQ(static_cast<size_t>(word(0) | (word(2) << 16)), fli.size());
+  EXPECT_EQ(word(4), 0xAF11);
+  EXPECT_EQ(word(6), 231);
+  EXPECT_EQ(word(8), 320);
+  EXPECT_EQ(word(10), 200);
+  EXPECT_EQ(word(16), 6);
+  if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+  const fs::path dir = FreshFolder();
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(dir / "intro.fli", fli, error)) << error;
+  bool ok = false;
+  const std::string frames = RunShell(
+      "ffprobe -v error -count_frames -select_streams v:0 "
+      "-show_entries stream=nb_read_frames -of csv=p=0 '" +
+          (dir / "intro.fli").string() + "'",
+      ok);
+  fs::remove_all(dir);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(std::stoi(frames), 232);  // the ring frame as well
+}
+
+TEST(DemoRegions, PicturesHaveTheirSizesAndFitTheirSlots) {
+  struct Case {
+    std::string name;
+    IndexedImage image;
+    const PictureSlice* slice;
+  };
+  std::vector<Case> cases = {{"sprites", DemoSpriteSheet(), &kSpriteSheetSlice},
+                             {"card", DemoCardScreen(), &kCardSlice},
+                             {"titlebar", DemoTitleBar(), &kTitleBarSlice}};
+  for (int item = 1; item <= kItemCount; ++item) {
+    if (KindOf(item) == ItemKind::kPicture) {
+      cases.push_back({std::to_string(item), DemoPicture(item), CatalogueEntry(item).picture});
+    }
+  }
+  ASSERT_EQ(cases.size(), 17u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.image.width, c.slice->width);
+    EXPECT_EQ(c.image.height, c.slice->height);
+    EXPECT_LE(ShortestPcxSize(c.image), static_cast<size_t>(c.slice->length));
+  }
+}
+
+// The 16-colour screen shows the low four bits only; the bar's button faces are where the
+// magazine takes its clicks, each in its own palette entry.
+TEST(DemoRegions, SpriteSheetCarriesTheButtonBarInItsOwnEntries) {
+  const IndexedImage sheet = DemoSpriteSheet();
+  EXPECT_TRUE(
+      std::all_of(sheet.pixels.begin(), sheet.pixels.end(), [](uint8_t p) { return p < 16; }));
+  struct Button {
+    int left, right, entry;
+  };
+  constexpr std::array<Button, 7> kButtons = {{{25, 53, 8},
+                                               {75, 190, 1},
+                                               {204, 256, 7},
+                                               {290, 360, 10},
+                                               {380, 445, 14},
+                                               {452, 546, 6},
+                                               {572, 600, 9}}};
+  for (const Button& button : kButtons) {
+    for (int x : {button.left, button.right}) {
+      EXPECT_EQ(sheet.pixels[static_cast<size_t>(425) * sheet.width + x], button.entry) << x;
+    }
+  }
+  auto colour = [&sheet](int entry) {
+    return std::array<uint8_t, 3>{sheet.palette[entry * 3], sheet.palette[entry * 3 + 1],
+                                  sheet.palette[entry * 3 + 2]};
+  };
+  for (int face : {1, 7, 10, 14, 6}) EXPECT_EQ(colour(face), (std::array<uint8_t, 3>{0, 56, 104}));
+  for (int arrow : {8, 9}) EXPECT_EQ(colour(arrow), (std::array<uint8_t, 3>{112, 0, 0}));
+  EXPECT_EQ(colour(13), (std::array<uint8_t, 3>{80, 120, 140}));
+}
+
+TEST(DemoRegions, UtilityArchivesPassUnzipWithTheirMemberCountsAndFit) {
+  const fs::path dir = FreshFolder();
+  const bool haveUnzip = HaveTool("unzip");
+  for (int item = 145; item <= 148; ++item) {
+    SCOPED_TRACE(item);
+    const ArchiveSlice& slice = *CatalogueEntry(item).archive;
+    const fs::path zip = dir / (std::to_string(item) + ".zip");
+    std::string error;
+    ASSERT_TRUE(WriteDemoUtility(item, zip, error)) << error;
+    const Bytes bytes = ReadBytes(zip);
+    EXPECT_LE(bytes.size(), static_cast<size_t>(slice.length));
+    EXPECT_EQ(ZipMemberCount(bytes, error), slice.members) << error;
+    if (haveUnzip) {
+      bool ok = false;
+      const std::string listing = RunShell("unzip -tq '" + zip.string() + "'", ok);
+      EXPECT_TRUE(ok) << listing;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// --- the whole magazine -------------------------------------------------------------------------
+
+class DemoMagazine : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    first_ = new fs::path(FreshFolder());
+    second_ = new fs::path(FreshFolder());
+    std::string error;
+    made_ = MakeDemoMagazine(*first_, error) && MakeDemoMagazine(*second_, error);
+    error_ = new std::string(error);
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*first_);
+    fs::remove_all(*second_);
+    delete first_;
+    delete second_;
+    delete error_;
+  }
+  void SetUp() override { ASSERT_TRUE(made_) << *error_; }
+
+  static inline fs::path* first_ = nullptr;
+  static inline fs::path* second_ = nullptr;
+  static inline std::string* error_ = nullptr;
+  static inline bool made_ = false;
+};
+
+TEST_F(DemoMagazine, TwoRunsWriteTheSameBytes) {
+  for (const char* name : {"tl#2.exe", kBackgroundModule1, kBackgroundModule2}) {
+    const Bytes a = ReadBytes(*first_ / name);
+    const Bytes b = ReadBytes(*second_ / name);
+    EXPECT_FALSE(a.empty()) << name;
+    EXPECT_TRUE(a == b) << name;
+  }
+}
+
+TEST_F(DemoMagazine, ContentFileVerifiesWithTheLayoutsPageTable) {
+  const Bytes content = ReadBytes(*first_ / "tl#2.exe");
+  EXPECT_EQ(content.size(), static_cast<size_t>(kArchiveFileSize));
+  const VerifyReport report = VerifyContent(content);
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+  std::vector<int32_t> starts;
+  std::string error;
+  ASSERT_TRUE(ReadPageStarts(content, starts, error)) << error;
+  for (const auto& [page, offset] : std::vector<std::pair<int, int32_t>>{{0, 640'688},
+                                                                         {2, 642'468},
+                                                                         {54, 683'948},
+                                                                         {431, 988'486},
+                                                                         {547, 1'054'356},
+                                                                         {565, 1'069'121},
+                                                                         {566, 1'069'496}}) {
+    EXPECT_EQ(starts[page], offset) << page;
+  }
+  EXPECT_EQ(std::count(content.begin() + kTextAreaBase, content.begin() + kPageTableOffset,
+                       kStoredPageBreak),
+            kPageCount);
+}
+
+}  // namespace
+}  // namespace tl2::kit

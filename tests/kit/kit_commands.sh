@@ -1,0 +1,43 @@
+#!/bin/bash
+# Usage: kit_commands.sh TL2KIT WORKDIR. Checks outputs, not only exit codes.
+set -u
+kit=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$kit" demo "$work/demo" || fail "demo exited $?"
+content="$work/demo/tl#2.exe"
+[ "$(stat -c %s "$content")" = 1774549 ] || fail "demo content file is not 1774549 bytes"
+
+"$kit" verify "$content" > "$work/verify.txt" || fail "verify of the demo exited $?"
+[ "$(head -1 "$work/verify.txt")" = ok ] || fail "verify did not say ok: $(cat "$work/verify.txt")"
+grep -q "pages: 566, page breaks: 566" "$work/verify.txt" || fail "verify summary lacks the pages"
+
+"$kit" list "$content" > "$work/list.txt" || fail "list exited $?"
+[ "$(wc -l < "$work/list.txt")" = 157 ] || fail "list did not give 157 lines"
+grep -q "^157  article" "$work/list.txt" || fail "list lacks item 157"
+grep -q "^ 13  picture  640x480" "$work/list.txt" || fail "list lacks the size of item 13"
+
+# A damaged copy: truncated. One problem line, exit 1.
+head -c 1000000 "$content" > "$work/short.exe"
+"$kit" verify "$work/short.exe" > "$work/short.txt" && fail "verify accepted a truncated file"
+grep -q "^truncated: 1000000" "$work/short.txt" || fail "no truncation line: $(cat "$work/short.txt")"
+
+# Appended bytes: still ok, with a note.
+cp "$content" "$work/long.exe" && printf 'xyz' >> "$work/long.exe"
+"$kit" verify "$work/long.exe" > "$work/long.txt"
+# The appended bytes shift the picture area, so the last pictures lose their ends: not ok, but
+# the note comes first.
+grep -q "3 bytes appended" "$work/long.txt" || fail "no note of the appended bytes"
+
+# pack: an empty source folder fails with one "tl2kit pack: " line and exit 1.
+mkdir -p "$work/empty"
+"$kit" pack "$work/empty" "$work/out.exe" 2> "$work/pack.txt" && fail "pack of an empty folder succeeded"
+[ "$(wc -l < "$work/pack.txt")" = 1 ] || fail "pack gave not one line: $(cat "$work/pack.txt")"
+grep -q "^tl2kit pack: .*program.exe" "$work/pack.txt" || fail "pack error: $(cat "$work/pack.txt")"
+[ -e "$work/out.exe" ] && fail "pack wrote a file although it failed"
+for command in pack verify list; do
+  "$kit" "$command" --help > /dev/null || fail "$command --help"
+done
+echo "kit commands: ok"

@@ -1,0 +1,78 @@
+// Namespace: tl2::kit.
+// The generators of the demo magazine: every region of a content file made from code, the same
+// bytes on every run. Each family lives in a demo_*.cpp of its own; demo_magazine.cpp puts them
+// together into a pack source folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "png_image.h"
+
+namespace tl2::kit {
+
+using Bytes = std::vector<uint8_t>;
+
+// --- articles (demo_articles.cpp) ---------------------------------------------------------------
+
+// The stored length of each of the 566 pages (its text and its one page break).
+std::vector<int32_t> DemoPageSizes();
+// The pages of article item n as code page 437 text without their page breaks, each exactly one
+// byte shorter than its planned stored length. Empty for an item that is not an article.
+std::vector<std::string> DemoArticlePages(int item);
+
+// --- DOS programs (demo_program.cpp) ------------------------------------------------------------
+
+// A minimal MZ executable whose code prints `message` (code page 437, without the '$') and ends.
+Bytes DosExecutable(std::string_view message);
+// The same as a .COM image, loaded at 100h.
+Bytes DosComProgram(std::string_view message);
+// The program image region: an executable that says it holds the magazine's content.
+Bytes DemoProgramImage();
+
+// --- the intro animation (demo_intro.cpp) -------------------------------------------------------
+
+Bytes DemoIntroAnimation();
+
+// --- music modules (demo_modules.cpp) -----------------------------------------------------------
+
+enum class DemoTune { kIntro, kSample, kBackground1, kBackground2 };
+// A four-channel "M.K." module with synthesised samples and a short looping tune.
+Bytes DemoModule(DemoTune tune);
+
+// --- utility archives (demo_utilities.cpp) ------------------------------------------------------
+
+// Writes the ZIP of utility item 145..148 to `path`.
+bool WriteDemoUtility(int item, const std::filesystem::path& path, std::string& error);
+
+// --- pictures (demo_pictures.cpp) ---------------------------------------------------------------
+
+IndexedImage DemoSpriteSheet();
+IndexedImage DemoCardScreen();
+IndexedImage DemoTitleBar();
+// The picture of picture item n at its catalogue size.
+IndexedImage DemoPicture(int item);
+
+// --- drawing on indexed pixels (demo_canvas.cpp) ------------------------------------------------
+
+// A pixel rectangle, corners inclusive, clipped to the image when drawn.
+struct PixelRect {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+IndexedImage BlankImage(int width, int height);
+void FillRect(IndexedImage& image, PixelRect rect, uint8_t colour);
+// Code page 437 text in the 8×8 font, each font pixel drawn as a scale×scale block; only the set
+// pixels are drawn.
+void DrawText(IndexedImage& image, int x, int y, std::string_view cp437, uint8_t colour,
+              int scale = 1);
+int TextWidth(std::string_view cp437, int scale = 1);
+void SetColour(IndexedImage& image, int index, uint8_t r, uint8_t g, uint8_t b);
+
+}  // namespace tl2::kit

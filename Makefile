@@ -33,9 +33,13 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The demo magazine is made again whenever the kit is newer than it.
 run: build
 	@mkdir -p $(RUN_DIR)
-	@cd $(RUN_DIR) && ../$(BUILD)/tolivardo
+	@if [ ! -e '$(RUN_DIR)/tl#2.exe' ] || [ '$(BUILD)/tl2kit' -nt '$(RUN_DIR)/tl#2.exe' ]; then \
+	  $(BUILD)/tl2kit demo $(RUN_DIR); \
+	fi
+	@cd $(RUN_DIR) && $(abspath $(BUILD))/tolivardo
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -47,6 +51,15 @@ sanitize: deps
 	@cmake --build $(BUILD_SAN) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+
+# The player's tests under ThreadSanitizer, built with clang: the output pulls on its own thread.
+BUILD_TSAN ?= build-tsan
+.PHONY: tsan
+tsan: deps
+	@cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DTL2_TSAN=ON -DTL2_WERROR=ON -DTL2_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_TSAN) -j $(JOBS)
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS) -R 'ModulePlayer'
 
 bench: build
 	@$(BUILD)/bench/tl2_bench

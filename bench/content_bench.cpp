@@ -139,6 +139,47 @@ void BM_UnpackAllDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_UnpackAllDemo)->Unit(benchmark::kMillisecond);
 
+// The unpack's own output copied the way a user copies it: the 148 files by one `cp` process into
+// an empty folder. The unpack writes the same bytes into the same number of files.
+void BM_CpUnpackedFiles(benchmark::State& state) {
+  if (!Demo().ok()) {
+    state.SkipWithError(Demo().error().c_str());
+    return;
+  }
+  const fs::path unpacked = Demo().folder() / "unpacked";
+  fs::create_directories(unpacked);
+  {
+    const InDemoFolder here(unpacked);
+    fs::copy_file(Demo().content(), unpacked / std::string(tl2::kArchiveFileName),
+                  fs::copy_options::overwrite_existing);
+    pc::HeadlessOptions quiet;
+    quiet.echoConsole = false;
+    pc::HeadlessHost host(quiet);
+    pc::Machine machine(host, pc::MachineOptions{});
+    host.Attach(machine);
+    tl2::ResetRecords();
+    if (!here.entered() || pc::RunProgram(machine, [] { tl2::UnpackAll(); }) != 0) {
+      state.SkipWithError("the unpack to copy from failed");
+      return;
+    }
+    fs::remove(unpacked / std::string(tl2::kArchiveFileName));
+  }
+  const fs::path target = Demo().folder() / "copied";
+  const std::string command = "cp '" + unpacked.string() + "'/* '" + target.string() + "'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(target);
+    fs::create_directories(target);
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("cp failed");
+      break;
+    }
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_CpUnpackedFiles)->Unit(benchmark::kMillisecond);
+
 void BM_VerifyDemo(benchmark::State& state) {
   if (!Demo().ok()) {
     state.SkipWithError(Demo().error().c_str());

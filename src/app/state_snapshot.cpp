@@ -1,6 +1,7 @@
 #include "app/state_snapshot.h"
 
 #include "app/globals.h"
+#include "music/module_player.h"
 
 namespace tl2 {
 namespace {
@@ -47,6 +48,7 @@ void WriteSystemState(pc::JsonWriter& writer) {
   writer.Field("pointerShape", r.mouse.pointerShape);
   WritePictureParams(writer, r.pictureParams);
   WritePaletteRecords(writer, r.palette);
+  WritePlayerState(writer);
 }
 
 }  // namespace tl2

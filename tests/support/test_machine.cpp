@@ -1,6 +1,7 @@
 #include "support/test_machine.h"
 
 #include "app/globals.h"
+#include "music/module_player.h"
 
 namespace tl2::testing {
 
@@ -15,6 +16,14 @@ TestMachine::TestMachine(const pc::MachineOptions& options, const pc::HeadlessOp
   host_.Attach(machine_);
 }
 
-MachineTest::MachineTest() { ResetRecords(); }
+MachineTest::MachineTest() {
+  ShutDownPlayer();
+  ResetRecords();
+}
+
+// The player is the machine's sound source: it lets go of it before the machine goes.
+MachineTest::~MachineTest() {
+  ShutDownPlayer();
+}
 
 }  // namespace tl2::testing

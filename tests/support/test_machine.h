@@ -28,6 +28,7 @@ class TestMachine {
 class MachineTest : public ::testing::Test {
  protected:
   MachineTest();
+  ~MachineTest() override;
   pc::Machine& machine() { return pc_.machine(); }
   pc::HeadlessHost& host() { return pc_.host(); }
 

@@ -22,12 +22,18 @@ TEST(SystemStateTest, WritesTheRecordsAsKeysOfTheSnapshot) {
   writer.BeginObject();
   WriteSystemState(writer);
   writer.EndObject();
-  EXPECT_EQ(writer.Text(),
-            "{\"MouseState\":{\"mouseX\":12,\"mouseY\":34,\"leftPressed\":1,\"leftReleased\":0,"
-            "\"mouseMoved\":1},\"mouseAbsent\":1,\"pointerShape\":0,"
-            "\"PictureParams\":{\"position\":514104,\"xOffset\":0,\"yOffset\":0,\"lineWidth\":0,"
-            "\"fadeDelay\":0,\"cardIndex\":0,\"waitSeconds\":35},"
-            "\"LastReadColour\":[20,30,35],\"FadeDelay\":10}");
+  // Every record is a key of its own; later records join without disturbing these.
+  const std::string& text = writer.Text();
+  for (const char* record :
+       {"\"MouseState\":{\"mouseX\":12,\"mouseY\":34,\"leftPressed\":1,\"leftReleased\":0,"
+        "\"mouseMoved\":1}",
+        "\"mouseAbsent\":1,\"pointerShape\":0",
+        "\"PictureParams\":{\"position\":514104,\"xOffset\":0,\"yOffset\":0,\"lineWidth\":0,"
+        "\"fadeDelay\":0,\"cardIndex\":0,\"waitSeconds\":35}",
+        "\"LastReadColour\":[20,30,35],\"FadeDelay\":10", "\"player\":{\"playing\":false"}) {
+    EXPECT_NE(text.find(record), std::string::npos) << record << "\nnot in " << text;
+  }
+  EXPECT_EQ(text.find("bankSave"), std::string::npos);
   ResetRecords();
 }
 

@@ -1,0 +1,96 @@
+#include "music/device_character.h"
+
+#include <algorithm>
+
+namespace tl2 {
+namespace {
+
+constexpr std::array<OutputDevice, kDeviceSlots> kDevices = {{
+    {"PC Speaker", SignalKind::kSpeaker},
+    {"DAC on LPT1", SignalKind::kMono},
+    {"DAC on LPT2", SignalKind::kMono},
+    {"DAC on LPT3", SignalKind::kMono},
+    {"Stereo DAC on LPT1+LPT2", SignalKind::kStereo},
+    {"Mono DAC on LPT1+LPT2", SignalKind::kMono},
+    {"", SignalKind::kNone},  // reserved
+    {"Sound Blaster", SignalKind::kMono},
+    {"Mono DAC, user defined", SignalKind::kMono},
+    {"Stereo DAC, user defined", SignalKind::kStereo},
+    {"Stereo-on-1 (LPT)", SignalKind::kStereo},
+    {"Disney Sound Source on LPT1", SignalKind::kMono},
+    {"Disney Sound Source on LPT2", SignalKind::kMono},
+    {"Disney Sound Source on LPT3", SignalKind::kMono},
+    {"Quad-on-one (LPT)", SignalKind::kStereo},
+}};
+
+constexpr int kSampleToOutputShift = 8;  // 8-bit sample to 16-bit output
+constexpr int kSpeakerShift = 4;
+constexpr int kSpeakerStep = 1 << kSpeakerShift;
+constexpr int kSpeakerTop = kSpeakerLevels / 2 - 1;
+static_assert(256 >> kSpeakerShift == kSpeakerLevels);
+
+// The speaker's levels sit symmetrically around silence, so a quiet passage stays quiet rather
+// than humming at half a step.
+int SpeakerLevel(int8_t sample) {
+  const int level = (sample + kSpeakerStep / 2) >> kSpeakerShift;
+  return std::clamp(level, -kSpeakerTop - 1, kSpeakerTop);
+}
+
+}  // namespace
+
+OutputDevice DeviceInfo(int device) {
+  if (device < 0 || device >= kDeviceSlots) return {"", SignalKind::kNone};
+  return kDevices[static_cast<size_t>(device)];
+}
+
+int16_t ShapeSample(SignalKind kind, int8_t sample) {
+  switch (kind) {
+    case SignalKind::kNone:
+      return 0;
+    case SignalKind::kSpeaker:
+      return static_cast<int16_t>(SpeakerLevel(sample) * kSpeakerStep *
+                                  (1 << kSampleToOutputShift));
+    case SignalKind::kMono:
+    case SignalKind::kStereo:
+      break;
+  }
+  return static_cast<int16_t>(sample * (1 << kSampleToOutputShift));
+}
+
+void DeviceSignal::Begin(SignalKind kind, int mixRate, int outputRate) {
+  kind_ = kind;
+  const uint64_t mix = static_cast<uint64_t>(std::max(mixRate, 1));
+  const uint64_t output = static_cast<uint64_t>(std::max(outputRate, 1));
+  step_ = static_cast<uint32_t>(std::min<uint64_t>((mix << 16) / output, UINT32_MAX / 2));
+  step_ = std::max<uint32_t>(step_, 1);
+  phase_ = 0;
+  previous_ = {};
+  next_ = {};
+  blockFrames_ = 0;
+  blockPos_ = 0;
+}
+
+void DeviceSignal::Interpolate(int16_t* out) const {
+  const auto blend = [this](int a, int b) {
+    return static_cast<int16_t>(a + static_cast<int>((static_cast<int64_t>(b - a) * phase_) >> 16));
+  };
+  out[0] = blend(previous_.left, next_.left);
+  out[1] = blend(previous_.right, next_.right);
+}
+
+void DeviceSignal::Refill(bool mixed) {
+  if (!mixed) block_.fill(0);
+  blockFrames_ = kBlockFrames;
+  blockPos_ = 0;
+}
+
+DeviceSignal::Frame DeviceSignal::FrameAt(int index) const {
+  if (Stereo()) {
+    const auto at = static_cast<size_t>(2 * index);
+    return {ShapeSample(kind_, block_[at]), ShapeSample(kind_, block_[at + 1])};
+  }
+  const int16_t value = ShapeSample(kind_, block_[static_cast<size_t>(index)]);
+  return {value, value};
+}
+
+}  // namespace tl2

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "demo_magazine.h"
 #include "fli_format.h"
 #include "kit/kit_fixture.h"
 
@@ -47,13 +48,26 @@ Bytes ExpectedRgb(const IndexedImage& image) {
   return rgb;
 }
 
-class ExternalValidators : public kit_fixture::KitTest {};
+// The validators read the demo magazine, the content every user first runs.
+class ExternalValidators : public kit_fixture::KitTest {
+ protected:
+  Bytes PackedDemo() {
+    std::string error;
+    const fs::path demo = dir_ / "demo";
+    fs::create_directories(demo);
+    EXPECT_TRUE(tl2::kit::MakeDemoMagazine(demo, error)) << error;
+    Bytes bytes;
+    EXPECT_TRUE(tl2::kit::ReadWholeFile(demo / std::string(tl2::kArchiveFileName), bytes, error))
+        << error;
+    return bytes;
+  }
+};
 
 TEST_F(ExternalValidators, EveryPictureDecodesInNetpbmAndImageMagickAsInOurs) {
   const bool netpbm = Installed("pcxtoppm");
   const bool magick = fs::exists("/usr/bin/convert");
   if (!netpbm && !magick) GTEST_SKIP() << "neither pcxtoppm nor /usr/bin/convert";
-  const Bytes bytes = PackFixture();
+  const Bytes bytes = PackedDemo();
   for (const PictureSlot& slot : PictureSlots()) {
     const Bytes pcx = Slice(bytes, kPictureAreaOffset + slot.slice->offset, slot.slice->length);
     const fs::path file = dir_ / (slot.stem + ".pcx");
@@ -82,7 +96,7 @@ TEST_F(ExternalValidators, EveryPictureDecodesInNetpbmAndImageMagickAsInOurs) {
 
 TEST_F(ExternalValidators, EveryArchivePassesUnzipWithItsMemberCount) {
   if (!Installed("unzip")) GTEST_SKIP() << "no unzip";
-  const Bytes bytes = PackFixture();
+  const Bytes bytes = PackedDemo();
   for (int item = 145; item <= 148; ++item) {
     const ArchiveSlice& slice = *CatalogueEntry(item).archive;
     const fs::path zip = dir_ / ("u" + std::to_string(item) + ".zip");
@@ -99,7 +113,7 @@ TEST_F(ExternalValidators, EveryArchivePassesUnzipWithItsMemberCount) {
 
 TEST_F(ExternalValidators, TheIntroDecodesInFfmpegWithItsRingFrame) {
   if (!Installed("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
-  const Bytes bytes = PackFixture();
+  const Bytes bytes = PackedDemo();
   const fs::path fli = dir_ / "intro.fli";
   kit_fixture::WriteBytes(fli, Slice(bytes, kIntroAnimationOffset, kIntroAnimationLength));
   fs::create_directories(dir_ / "frames");

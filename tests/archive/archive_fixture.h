@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "archive/text_encoding.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace tl2::testing {
@@ -81,8 +83,8 @@ class ArchiveTest : public ::testing::Test {
   RecordingHost host_;
   pc::Machine machine_;
   pc::ScopedMachine scope_;
+  std::optional<tl2::testing::TempWorkDir> work_;
   std::string dir_;
-  std::string previous_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -205,27 +207,15 @@ inline ArchiveTest::ArchiveTest() : machine_(host_, pc::MachineOptions{}), scope
 }
 
 inline void ArchiveTest::SetUp() {
-  char pattern[] = "/tmp/archive_test.XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  dir_ = pattern;
-  char cwd[PATH_MAX];
-  ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
-  previous_ = cwd;
-  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  work_.emplace("archive_test");
+  dir_ = work_->path();
+  ASSERT_FALSE(dir_.empty());
 }
 
 inline void ArchiveTest::TearDown() {
   machine_.dos.CloseAll();
   EXPECT_EQ(machine_.dos.OpenCount(), 0);
-  EXPECT_EQ(::chdir(previous_.c_str()), 0);
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  }
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(dir_, ignored);
+  work_.reset();
 }
 
 inline void ArchiveTest::WriteHostFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "music/module_player.h"
 #include "platform/services.h"
 #include "platform/sound_output.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace tl2::testing {
@@ -128,20 +130,14 @@ inline pc::MachineOptions SoundOptions(bool hasSound) {
 class PlayerTest : public MachineTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/player_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    char cwd[PATH_MAX];
-    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
-    previous_ = cwd;
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    work_.emplace("player_test");
+    dir_ = work_->path();
+    ASSERT_FALSE(dir_.empty());
   }
 
   void TearDown() override {
     ShutDownPlayer();
-    EXPECT_EQ(::chdir(previous_.c_str()), 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    work_.reset();
   }
 
   static void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -162,8 +158,8 @@ class PlayerTest : public MachineTest {
     return StartModule(device, rate, name, kEffectsAll, endMode);
   }
 
+  std::optional<tl2::testing::TempWorkDir> work_;
   std::string dir_;
-  std::string previous_;
 };
 
 }  // namespace tl2::testing

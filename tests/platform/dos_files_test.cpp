@@ -1,4 +1,5 @@
 #include "platform/dos_files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,19 +22,13 @@ namespace fs = std::filesystem;
 class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dos_files_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    char cwd[PATH_MAX];
-    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
-    previous_ = cwd;
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    work_.emplace("dos_files_test");
+    dir_ = work_->path();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     dos_.CloseAll();
-    EXPECT_EQ(::chdir(previous_.c_str()), 0);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    work_.reset();
   }
 
   static void WriteHostFile(const std::string& name, const std::string& content) {
@@ -49,8 +45,8 @@ class DosFilesTest : public ::testing::Test {
     return h;
   }
 
+  std::optional<tl2::testing::TempWorkDir> work_;
   std::string dir_;
-  std::string previous_;
   pc::DosFiles dos_;
 };
 

@@ -21,4 +21,7 @@ void AddListCommand(CLI::App& kit, int& exitCode);
 // `demo DIR`: writes the demo magazine (content file and background modules) to DIR.
 void AddDemoCommand(CLI::App& kit, int& exitCode);
 
+// `render FILE DIR`: the pictures and intro frames of a content file as PNG.
+void AddRenderCommand(CLI::App& kit, int& exitCode);
+
 }  // namespace tl2kit

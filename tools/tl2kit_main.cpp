@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   tl2kit::AddVerifyCommand(kit, exitCode);
   tl2kit::AddListCommand(kit, exitCode);
   tl2kit::AddDemoCommand(kit, exitCode);
+  tl2kit::AddRenderCommand(kit, exitCode);
   try {
     kit.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,0 +1,92 @@
+// `tl2kit render FILE DIR`: the pictures of a content file and frames of its intro as PNG, as the
+// magazine decodes them (for a gallery, or to look at a magazine without running it).
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/archive_layout.h"
+#include "content_pack.h"
+#include "fli_decode.h"
+#include "kit_commands.h"
+#include "kit_file_io.h"
+#include "pcx_format.h"
+
+namespace tl2kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RenderOptions {
+  std::string file;
+  std::string dir;
+  std::vector<int> frames{1, 116, 231};
+};
+
+bool RenderPictures(const std::vector<uint8_t>& bytes, const fs::path& dir, std::string& error) {
+  const size_t base = bytes.size() - tl2::kPictureAreaSize;
+  for (const tl2::kit::PictureSlot& slot : tl2::kit::PictureSlots()) {
+    tl2::kit::PcxDecoded picture;
+    if (!tl2::kit::DecodePcx(bytes.data() + base + slot.slice->offset,
+                             static_cast<size_t>(slot.slice->length), picture, error)) {
+      error = tl2::kit::DescribePicture(slot) + ": " + error;
+      return false;
+    }
+    if (!tl2::kit::WriteIndexedPng(dir / (slot.stem + ".png"), picture.image, error)) return false;
+  }
+  return true;
+}
+
+bool RenderIntro(const std::vector<uint8_t>& bytes, const fs::path& dir,
+                 const std::vector<int>& frames, std::string& error) {
+  const std::set<int> wanted(frames.begin(), frames.end());
+  bool written = true;
+  const bool decoded = tl2::kit::DecodeFliFrames(
+      bytes.data() + tl2::kIntroAnimationOffset, tl2::kIntroAnimationLength,
+      [&](int frame, const tl2::kit::IndexedImage& screen) {
+        if (!written || wanted.count(frame) == 0) return;
+        const std::string name = "intro-" + std::to_string(frame) + ".png";
+        written = tl2::kit::WriteIndexedPng(dir / name, screen, error);
+      },
+      error);
+  return decoded && written;
+}
+
+int Render(const RenderOptions& options) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!tl2::kit::ReadWholeFile(options.file, bytes, error)) {
+    std::cerr << "tl2kit render: " << error << '\n';
+    return 1;
+  }
+  if (bytes.size() < static_cast<size_t>(tl2::kArchiveFileSize)) {
+    std::cerr << "tl2kit render: " << options.file << " is shorter than a content file\n";
+    return 1;
+  }
+  std::error_code made;
+  fs::create_directories(options.dir, made);
+  if (!RenderPictures(bytes, options.dir, error) ||
+      !RenderIntro(bytes, options.dir, options.frames, error)) {
+    std::cerr << "tl2kit render: " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& kit, int& exitCode) {
+  auto options = std::make_shared<RenderOptions>();
+  CLI::App* command =
+      kit.add_subcommand("render", "Write the pictures and intro frames of a content file as PNG");
+  command->add_option("FILE", options->file, "The content file")->required();
+  command->add_option("DIR", options->dir, "Where the PNG files go")->required();
+  command->add_option("--frames", options->frames, "Intro frames to write (1..231)")
+      ->delimiter(',');
+  command->callback([options, &exitCode] { exitCode = Render(*options); });
+}
+
+}  // namespace tl2kit

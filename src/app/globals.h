@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
+#include "app/program_state.h"
 #include "archive/archive_layout.h"
 #include "pictures/palette_timing.h"
 #include "ui/graphics_surface.h"
@@ -24,6 +26,8 @@ struct ItemCatalogue {
 };
 
 struct SystemRecords {
+  Config config;                // the live values of "tl2.cfg"
+  ProgramState state;           // what the start-up found and chose
   GraphicsState graphics;       // the graphics library's colour and fill
   PictureParams pictureParams;  // picture, fade and wait parameters
   // PaletteBuffer, SavedPalette, FadeWorkPalette, FadeDelay, LastReadColour

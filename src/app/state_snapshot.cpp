@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "music/module_player.h"
+#include "platform/cp437.h"
 
 namespace tl2 {
 namespace {
@@ -39,10 +40,34 @@ void WritePaletteRecords(pc::JsonWriter& w, const PaletteRecords& p) {
   w.Field("FadeDelay", p.FadeDelay);
 }
 
+void WriteConfig(pc::JsonWriter& w, const Config& c) {
+  w.Key("Config");
+  w.BeginObject();
+  w.Field("soundDevice", c.soundDevice);
+  w.Field("mixRate", c.mixRate);
+  w.Field("videoCard", c.videoCard);
+  w.Field("volume", c.volume);
+  w.Field("colourLevel", c.colourLevel);
+  w.EndObject();
+}
+
+void WriteProgramState(pc::JsonWriter& w, const ProgramState& s) {
+  w.Key("ProgramState");
+  w.BeginObject();
+  w.Field("configLoaded", s.configLoaded);
+  w.Field("introModuleWritten", s.introModuleWritten);
+  w.Field("soundAvailable", s.soundAvailable);
+  w.Field("musicOn", s.musicOn);
+  w.Field("moduleName", pc::Utf8FromCp437(s.moduleName));
+  w.EndObject();
+}
+
 }  // namespace
 
 void WriteSystemState(pc::JsonWriter& writer) {
   const SystemRecords& r = Records();
+  WriteConfig(writer, r.config);
+  WriteProgramState(writer, r.state);
   WriteMouseState(writer, r.mouseState);
   writer.Field("mouseAbsent", r.mouse.mouseAbsent);
   writer.Field("pointerShape", r.mouse.pointerShape);

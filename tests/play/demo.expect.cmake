@@ -1,8 +1,8 @@
-# What the platform check program leaves after demo.tl2: the red bar on the 640×480 screen, the
-# mouse record at the scripted position, and its greeting and goodbye on the console.
+# The text screen of the setup (the banner's first "=" in light grey), no sound chosen, and the
+# line that ends the text phase with VGA.
 set(SHOT demo.png)
-set(PIXEL "320 240")
-set(EXPECT_PROBE "640 480 ff0000")
+set(PIXEL "1 8")
+set(EXPECT_PROBE "640 400 aaaaaa")
 set(EXPECT_JSON demo.json)
-set(EXPECT_JSON_KEYS [["videoMode":18,]] [["MouseState":{]] [["mouseX":600]])
-set(EXPECT_STDOUT "platform check" "Viszlát!")
+set(EXPECT_JSON_KEYS [["videoMode":3,]] [["soundDevice":255,]] [["configLoaded":false,]])
+set(EXPECT_STDOUT "TOLIVARDO #2  SETUP" "Nem kell zene?" "A grafikus rész még nem készült el.")

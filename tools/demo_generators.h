@@ -23,13 +23,14 @@ std::vector<int32_t> DemoPageSizes();
 // The pages of article item n as code page 437 text without their page breaks, each exactly one
 // byte shorter than its planned stored length. Empty for an item that is not an article.
 std::vector<std::string> DemoArticlePages(int item);
+// The hand-written articles whose text runs past their last page: none, unless a text outgrew
+// the pages the layout gives it.
+std::vector<int> DemoArticlesCutShort();
 
 // --- DOS programs (demo_program.cpp) ------------------------------------------------------------
 
 // A minimal MZ executable whose code prints `message` (code page 437, without the '$') and ends.
 Bytes DosExecutable(std::string_view message);
-// The same as a .COM image, loaded at 100h.
-Bytes DosComProgram(std::string_view message);
 // The program image region: an executable that says it holds the magazine's content.
 Bytes DemoProgramImage();
 
@@ -40,19 +41,25 @@ Bytes DemoIntroAnimation();
 // --- music modules (demo_modules.cpp) -----------------------------------------------------------
 
 enum class DemoTune { kIntro, kSample, kBackground1, kBackground2 };
-// A four-channel "M.K." module with synthesised samples and a short looping tune.
+// A four-channel "M.K." module with synthesised samples and a tune written out as note lists.
 Bytes DemoModule(DemoTune tune);
+// What is wrong in the tune's written score (a line too short, a token that is no note); empty
+// when every pattern fills its 64 rows as written.
+std::vector<std::string> DemoModuleScoreProblems(DemoTune tune);
 
 // --- utility archives (demo_utilities.cpp) ------------------------------------------------------
 
 // Writes the ZIP of utility item 145..148 to `path`.
 bool WriteDemoUtility(int item, const std::filesystem::path& path, std::string& error);
 
-// --- pictures (demo_pictures.cpp) ---------------------------------------------------------------
+// --- interface pictures (demo_interface.cpp) ----------------------------------------------------
 
 IndexedImage DemoSpriteSheet();
 IndexedImage DemoCardScreen();
 IndexedImage DemoTitleBar();
+
+// --- pictures (demo_pictures.cpp) ---------------------------------------------------------------
+
 // The picture of picture item n at its catalogue size.
 IndexedImage DemoPicture(int item);
 

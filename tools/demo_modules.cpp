@@ -1,8 +1,16 @@
-// The demo's music: four-channel "M.K." modules with a few samples synthesised in integer
-// arithmetic (so every build makes the same bytes) and a short chord-based tune that loops.
+// The demo's music: four-channel "M.K." modules whose instruments are synthesised here in integer
+// arithmetic (so every build makes the same bytes) and whose tunes are written below as note
+// lists. The instruments keep their overtones under 4 kHz at the pitches the tunes use, so that a
+// mixer running at 8 kHz has little to fold back, and they still sound full at 22 kHz.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "demo_generators.h"
 
@@ -10,17 +18,185 @@ namespace tl2::kit {
 
 namespace {
 
+// --- the tunes ---------------------------------------------------------------------------------
+//
+// A tune is a header (title, speed in ticks per row, tempo in BPM, the order of its patterns)
+// and its patterns. A pattern has one line per channel: an instrument, the rows each token lasts,
+// a colon and the tokens. A token is a note ("C-2", "F#1"; octaves 1 to 3 as a tracker writes
+// them), "." to let the channel go on, "^" to silence it, or for the drum line K (kick), S
+// (snare), H (hat). A note may end in "m" (minor chord, pad only) and in "vNN" (volume 0..64).
+// Lead, bass and bell notes fade by themselves; the pad holds.
+
+constexpr std::string_view kIntroScore = R"(
+title tl2 bevezeto
+speed 6
+tempo 144
+order A B C
+
+pattern A
+pad   16: A-1m F-1 C-2 G-1
+bell   2: A-2 C-3 E-3 C-3 A-3 E-3 C-3 E-3  F-2 A-2 C-3 A-2 F-3 C-3 A-2 C-3
+          G-2 C-3 E-3 C-3 G-3 E-3 C-3 E-3  G-2 B-2 D-3 B-2 G-3 D-3 B-2 D-3
+bass  16: A-1v40 F-1v40 C-1v40 G-1v48
+drums  4: K . H . K . H . K . H . K H S S
+
+pattern B
+pad   16: A-1m F-1 C-2 G-1
+lead   2: E-3 . . D-3 C-3 . A-2 .  C-3 . . A-2 C-3 . F-3 .
+          E-3 . . D-3 C-3 . G-2 .  B-2 . . C-3 D-3 . . .
+bass   2: A-1 . . A-1 A-2 . E-2 .  F-1 . . F-1 F-2 . C-2 .
+          C-1 . . C-1 C-2 . G-1 .  G-1 . . G-1 G-2 . D-2 .
+drums  2: K . H . S . H H  K . H . S . H H  K . H . S . H H  K . H K S . S S
+
+pattern C
+pad   16: A-1m F-1 C-2 G-1
+lead   2: A-3 . G-3 . E-3 . C-3 .  F-3 . E-3 . C-3 . A-2 .
+          G-3 . E-3 . C-3 . E-3 .  D-3 . . . B-2 . D-3 G-3
+bass   2: A-1 . . A-1 A-2 . E-2 .  F-1 . . F-1 F-2 . C-2 .
+          C-1 . . C-1 C-2 . G-1 .  G-1 . . G-1 G-2 . B-1 .
+drums  2: K . H . S . H H  K . H . S . H H  K . H . S . H H  K . S . S S S S
+)";
+
+constexpr std::string_view kSampleScore = R"(
+title scat
+speed 6
+tempo 125
+order A B C
+
+pattern A
+pad   16: G-1m C-2 F-1 D-2m
+lead   2: D-3 . A#2 . G-2 A-2 A#2 .  C-3 . . E-3 G-3 . E-3 .
+          F-3 . C-3 . A-2 . C-3 .  D-3 . F-3 . E-3 D-3 C-3 A-2
+bass   4: G-1 A-1 A#1 B-1  C-2 G-1 E-1 C-1  F-1 A-1 C-2 E-1  D-1 F-1 A-1 F#1
+drums  2: K . H H S . H H  K . H H S . H H  K . H H S . H H  K . H H S H S .
+
+pattern B
+pad   16: G-1m C-2 F-1 F-1
+lead   2: G-3 F-3 D-3 . A#2 . G-2 .  E-3 . G-3 . A#2 . C-3 .
+          A-2 . C-3 . F-3 . . .  E-3 . D-3 . C-3 . A-2 .
+bass   4: G-1 D-1 G-1 A-1  C-2 G-1 E-1 G-1  F-1 C-1 F-1 A-1  F-1 A-1 C-2 A-1
+drums  2: K . H H S . H H  K . H H S . H H  K . H H S . H H  K . H H S S S S
+
+pattern C
+pad   16: A#1 C-2 F-1 F-1
+lead   2: F-3 . D-3 . A#2 . D-3 .  E-3 . G-3 . C-3 . E-3 .
+          F-3 . . . . . . .  C-3 . A-2 . F-2 . . .
+bass   4: A#1 D-2 F-1 D-2  C-2 E-1 G-1 E-1  F-1 . . .  F-1 . . .
+drums  2: K . H H S . H H  K . H H S . H H  K . . . . . . .  S . . . K . . .
+)";
+
+// Calm and warm: a slow major ballad that can loop for as long as a reader reads.
+constexpr std::string_view kBackground1Score = R"(
+title tl2 hatter egy
+speed 6
+tempo 100
+order A B C B D C E B
+
+pattern A
+pad   16: C-2 A-1m F-1 G-1
+bell   4: E-3 G-3 C-3 G-3  E-3 A-2 C-3 A-2  F-3 C-3 A-2 C-3  D-3 B-2 G-2 B-2
+bass  16: C-1v36 A-1v36 F-1v36 G-1v36
+drums  8: H . H . H . H H
+
+pattern B
+pad   16: C-2 A-1m F-1 G-1
+lead   4: E-3 . D-3 C-3  D-3 . C-3 A-2  C-3 . A-2 F-2  G-2 . . .
+bass   4: C-1 . G-1 .  A-1 . E-1 .  F-1 . C-2 .  G-1 . D-1 .
+drums  4: K . H .  S . H .  K . H .  S . H H
+
+pattern C
+pad   16: F-1 G-1 E-2m A-1m
+lead   4: A-2 C-3 F-3 .  G-3 . F-3 D-3  E-3 . . B-2  C-3 . A-2 .
+bass   4: F-1 . C-2 .  G-1 . D-2 .  E-1 . B-1 .  A-1 . E-1 .
+drums  4: K . H .  S . H .  K . H .  S . H S
+
+pattern D
+pad   16: D-2m G-1 C-2 C-2
+bell   2: D-3 . F-3 . A-3 . F-3 .  D-3 . B-2 . G-2 . B-2 .
+          C-3 . E-3 . G-3 . E-3 .  C-3 . G-2 . E-2 . G-2 .
+bass   8: D-1 A-1 G-1 D-1 C-1 G-1 C-1 .
+drums  8: K H S H K H S S
+
+pattern E
+pad   16: F-1 G-1 A-1m A-1m
+bell   4: A-2 C-3 F-3 C-3  B-2 D-3 G-3 D-3  C-3 E-3 A-3 E-3  A-3 E-3 C-3 A-2
+bass  16: F-1v32 G-1v32 A-1v32 A-1v28
+drums  8: H . . . H . H .
+)";
+
+// Darker and driving: a quicker minor groove with a busy bass, a bell figure and a lead.
+constexpr std::string_view kBackground2Score = R"(
+title tl2 hatter ketto
+speed 6
+tempo 118
+order A A B C B D E B
+
+pattern A
+pad   16: D-2m A#1 C-2 A-1
+bass   2: D-1 . D-2 . D-1 D-1 D-2 .  A#1 . A#1 . F-1 F-1 A#1 .
+          C-1 . C-2 . C-1 C-1 G-1 .  A-1 . A-1 . E-1 E-1 A-1 .
+bell   4: A-2 D-3 F-3 D-3  F-3 D-3 A#2 D-3  E-3 C-3 G-2 C-3  E-3 C#3 A-2 C#3
+drums  2: K . H . S . H K  . K H . S . H .  K . H . S . H K  . K H . S H S H
+
+pattern B
+pad   16: D-2m A#1 C-2 A-1
+bass   2: D-1 . D-2 . D-1 D-1 D-2 .  A#1 . A#1 . F-1 F-1 A#1 .
+          C-1 . C-2 . C-1 C-1 G-1 .  A-1 . A-1 . E-1 E-1 A-1 .
+lead   2: D-3 . . . F-3 . E-3 D-3  D-3 . . . . . C-3 A#2
+          C-3 . . . E-3 . G-3 .  E-3 . . . C#3 . . .
+drums  2: K . H . S . H K  . K H . S . H .  K . H . S . H K  . K H . S H S H
+
+pattern C
+pad   16: G-1m D-2m A#1 A-1
+bass   2: G-1 . G-2 . G-1 G-1 D-2 .  D-1 . D-2 . D-1 D-1 A-1 .
+          A#1 . A#1 . F-1 F-1 A#1 .  A-1 . A-1 . E-1 E-1 C#2 .
+lead   2: G-3 . . . F-3 . D-3 .  F-3 . . . E-3 . D-3 .
+          D-3 . . . F-3 . A#2 .  C#3 . . . E-3 . A-3 .
+drums  2: K . H . S . H K  . K H . S . H .  K . H . S . H K  . K H . S H S H
+
+pattern D
+pad   16: A#1 C-2 D-2m D-2m
+bass   4: A#1 . F-1 A#1  C-2 . G-1 C-2  D-1 . A-1 D-2  D-1 . . .
+bell   2: D-3 F-3 A#2 D-3 F-3 . . .  E-3 G-3 C-3 E-3 G-3 . . .
+          F-3 A-3 D-3 F-3 A-3 . F-3 .  D-3 . . . . . . .
+drums  4: K . H .  K . H .  K . H .  K S S S
+
+pattern E
+pad   16: G-1m A-1 D-2m D-2m
+bass   8: G-1 . A-1 . D-1 . D-1 A-1
+bell   4: A#2 D-3 G-3 D-3  C#3 E-3 A-3 E-3  D-3 F-3 A-3 F-3  D-3 A-2 F-2 A-2
+drums  4: H . H .  H . H H  H . H .  H H S S
+)";
+
+constexpr std::string_view ScoreFor(DemoTune tune) {
+  switch (tune) {
+    case DemoTune::kIntro:
+      return kIntroScore;
+    case DemoTune::kSample:
+      return kSampleScore;
+    case DemoTune::kBackground1:
+      return kBackground1Score;
+    case DemoTune::kBackground2:
+      return kBackground2Score;
+  }
+  return kIntroScore;
+}
+
+// --- the module format -------------------------------------------------------------------------
+
 constexpr int kSampleSlots = 31;
 constexpr int kTitleLength = 20;
 constexpr int kSampleNameLength = 22;
+constexpr int kSampleHeaderBytes = 30;
 constexpr int kOrderSlots = 128;
 constexpr int kRows = 64;
 constexpr int kChannels = 4;
-constexpr int kCellBytes = 4;
-constexpr int kPatternBytes = kRows * kChannels * kCellBytes;
 constexpr uint8_t kRestartByte = 127;  // the value ProTracker writes; players loop from order 0
-constexpr int kStepRows = 4;           // the melody moves every fourth row
-constexpr int kNoNote = -1;
+constexpr int kMaxVolume = 64;
+
+constexpr uint8_t kEffectVolumeSlide = 0x0A;
+constexpr uint8_t kEffectSetVolume = 0x0C;
+constexpr uint8_t kEffectSetSpeed = 0x0F;  // below 32: ticks per row; from 32: BPM
 
 // ProTracker periods of C-1..B-3 at finetune 0.
 constexpr std::array<uint16_t, 36> kPeriods = {
@@ -28,114 +204,409 @@ constexpr std::array<uint16_t, 36> kPeriods = {
     428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,  //
     214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
 
-enum Instrument : uint8_t { kLead = 1, kBass = 2, kDrum = 3, kHat = 4 };
-
-struct Sample {
-  std::string_view name;
-  uint8_t volume;
-  bool looped;
-  std::vector<int8_t> data;
+// Sample numbers, 1-based as the pattern cells name them.
+enum Instrument : uint8_t {
+  kLead = 1,
+  kBass,
+  kKick,
+  kSnare,
+  kHat,
+  kPadMajor,
+  kPadMinor,
+  kBell,
 };
 
-struct Chord {
-  int root;  // semitone above C
-  bool minor;
+// The note each drum is struck at: the pitch its sample was made for.
+constexpr int kDrumNote = 12;  // C-2: 8,287 samples a second
+constexpr int kHatNote = 24;   // C-3: twice that, for a brighter hiss
+
+// The held instruments fade by a volume slide of one step a tick on every other row after their
+// note, so that a long note dies away and a short one keeps its weight. The bell's sample dies by
+// itself.
+constexpr std::array<std::string_view, 2> kFading = {"lead", "bass"};
+constexpr uint8_t kFadeSlide = 0x01;  // down by 1 a tick
+
+struct Cell {
+  int note = -1;  // index into kPeriods, -1 for none
+  uint8_t sample = 0;
+  uint8_t effect = 0;
+  uint8_t parameter = 0;
 };
 
-struct Tune {
-  std::string_view title;
-  uint8_t speed;
-  std::array<Chord, 4> chords;
-  std::array<int, 16> motif;  // chord tones 0..3 (root, third, fifth, octave) or kNoNote
+using Pattern = std::array<std::array<Cell, kChannels>, kRows>;
+
+struct Score {
+  std::string title;
+  int speed = 6;
+  int tempo = 125;
+  std::vector<int> order;
+  std::vector<Pattern> patterns;
+  std::vector<std::string> problems;
 };
 
-constexpr Tune TuneFor(DemoTune tune) {
-  switch (tune) {
-    case DemoTune::kIntro:
-      return {"tl2 bevezeto",
-              6,
-              {{{0, false}, {9, true}, {5, false}, {7, false}}},
-              {0, 1, 2, 3, 2, 1, 0, 2, 1, 2, 3, kNoNote, 2, 1, 0, kNoNote}};
-    case DemoTune::kSample:
-      return {"scat",
-              4,
-              {{{2, true}, {7, false}, {0, false}, {9, false}}},
-              {0, kNoNote, 2, 0, 3, kNoNote, 2, 1, 0, 1, 2, 3, 2, kNoNote, 1, 0}};
-    case DemoTune::kBackground1:
-      return {"tl2 hatter egy",
-              7,
-              {{{9, true}, {5, false}, {0, false}, {7, false}}},
-              {2, 1, 0, 1, 2, 2, 2, kNoNote, 1, 1, 1, kNoNote, 2, 3, 3, kNoNote}};
-    case DemoTune::kBackground2:
-      return {"tl2 hatter ketto",
-              6,
-              {{{5, false}, {7, false}, {4, true}, {9, true}}},
-              {0, 2, 1, 3, 0, 2, 1, 3, 2, kNoNote, 1, kNoNote, 0, 1, 2, kNoNote}};
+// --- reading a score ---------------------------------------------------------------------------
+
+// "C-2" → 12, "F#1" → 5; -1 if the text is no note of the three octaves.
+int ParseNote(std::string_view text) {
+  constexpr std::string_view kLetters = "C D EF G A B";
+  if (text.size() != 3) return -1;
+  const size_t letter = kLetters.find(text[0]);
+  if (letter == std::string_view::npos || text[0] == ' ') return -1;
+  int semitone = static_cast<int>(letter);
+  if (text[1] == '#') {
+    ++semitone;
+  } else if (text[1] != '-') {
+    return -1;
   }
-  return {};
+  const int octave = text[2] - '1';
+  if (octave < 0 || octave > 2 || semitone > 11) return -1;
+  return octave * 12 + semitone;
+}
+
+bool Fades(std::string_view instrument) {
+  return std::find(kFading.begin(), kFading.end(), instrument) != kFading.end();
+}
+
+// One token of a channel line as the cell of its first row; false if it cannot be read.
+bool ParseToken(std::string_view instrument, std::string token, Cell& cell) {
+  if (token == ".") return true;
+  if (token == "^") {
+    cell.effect = kEffectSetVolume;
+    cell.parameter = 0;
+    return true;
+  }
+  if (instrument == "drums") {
+    if (token == "K") cell = {kDrumNote, kKick, 0, 0};
+    if (token == "S") cell = {kDrumNote, kSnare, 0, 0};
+    if (token == "H") cell = {kHatNote, kHat, 0, 0};
+    return cell.sample != 0;
+  }
+  const size_t volumeAt = token.find('v');
+  if (volumeAt != std::string::npos) {
+    const std::string digits = token.substr(volumeAt + 1);
+    if (digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        !std::isdigit(static_cast<unsigned char>(digits[1])))
+      return false;
+    const int volume = std::stoi(digits);
+    if (volume > kMaxVolume) return false;
+    cell.effect = kEffectSetVolume;
+    cell.parameter = static_cast<uint8_t>(volume);
+    token.resize(volumeAt);
+  }
+  bool minor = false;
+  if (token.size() == 4 && token.back() == 'm' && instrument == "pad") {
+    minor = true;
+    token.pop_back();
+  }
+  cell.note = ParseNote(token);
+  static const std::map<std::string_view, uint8_t> kSamples = {
+      {"lead", kLead}, {"bass", kBass}, {"bell", kBell}, {"pad", kPadMajor}};
+  const auto found = kSamples.find(instrument);
+  if (found == kSamples.end() || cell.note < 0) return false;
+  cell.sample = minor ? uint8_t{kPadMinor} : found->second;
+  return true;
+}
+
+// Fills one channel of `pattern` from a line "instrument rows: tokens".
+void ParseChannel(const std::string& line, int channel, Pattern& pattern,
+                  std::vector<std::string>& problems) {
+  std::istringstream in(line);
+  std::string instrument;
+  std::string step;
+  in >> instrument >> step;
+  if (step.empty() || step.back() != ':') {
+    problems.push_back("no step in: " + line);
+    return;
+  }
+  const int rowsPerToken = std::atoi(step.c_str());
+  if (rowsPerToken <= 0 || kRows % rowsPerToken != 0) {
+    problems.push_back("bad step in: " + line);
+    return;
+  }
+  const bool fades = Fades(instrument);
+  int row = 0;
+  for (std::string token; in >> token; row += rowsPerToken) {
+    if (row >= kRows) {
+      problems.push_back("too many tokens in: " + line);
+      return;
+    }
+    Cell cell;
+    if (!ParseToken(instrument, token, cell)) problems.push_back("bad token " + token);
+    for (int r = row + 1; r < row + rowsPerToken && fades; r += 2)
+      pattern[static_cast<size_t>(r)][static_cast<size_t>(channel)] = {-1, 0, kEffectVolumeSlide,
+                                                                       kFadeSlide};
+    if (cell.sample != 0 || cell.effect != 0)
+      pattern[static_cast<size_t>(row)][static_cast<size_t>(channel)] = cell;
+  }
+  if (row != kRows) problems.push_back("too few tokens in: " + line);
+}
+
+// Lines of a score with continuation lines (those that start with blanks) joined to the line
+// before them.
+std::vector<std::string> ScoreLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::istringstream in{std::string(text)};
+  for (std::string line; std::getline(in, line);) {
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    if (line.front() == ' ' && !lines.empty()) {
+      lines.back() += line;
+    } else {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+Score ParseScore(std::string_view text) {
+  Score score;
+  std::map<std::string, size_t> patternByName;
+  std::vector<std::string> orderNames;
+  int channel = kChannels;
+  for (const std::string& line : ScoreLines(text)) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "title") {
+      std::getline(in >> std::ws, score.title);
+    } else if (word == "speed") {
+      in >> score.speed;
+    } else if (word == "tempo") {
+      in >> score.tempo;
+    } else if (word == "order") {
+      for (std::string name; in >> name;) orderNames.push_back(name);
+    } else if (word == "pattern") {
+      in >> word;
+      patternByName[word] = score.patterns.size();
+      score.patterns.emplace_back();
+      channel = 0;
+    } else if (channel < kChannels) {
+      ParseChannel(line, channel++, score.patterns.back(), score.problems);
+    } else {
+      score.problems.push_back("stray line: " + line);
+    }
+  }
+  for (const std::string& name : orderNames) {
+    const auto found = patternByName.find(name);
+    if (found == patternByName.end()) {
+      score.problems.push_back("no pattern " + name);
+    } else {
+      score.order.push_back(static_cast<int>(found->second));
+    }
+  }
+  if (score.order.empty()) {
+    score.problems.push_back("no order");
+    if (score.patterns.empty()) score.patterns.emplace_back();
+    score.order.push_back(0);
+  }
+  if (score.speed < 1 || score.speed > 31 || score.tempo < 32 || score.tempo > 255)
+    score.problems.push_back("speed or tempo out of range");
+  return score;
+}
+
+// Speed and tempo go on the first row the song plays, in cells that have no effect of their own.
+void PutSpeedAndTempo(Score& score) {
+  if (score.order.empty()) return;
+  auto& row = score.patterns[static_cast<size_t>(score.order.front())][0];
+  std::array<std::pair<uint8_t, int>, 2> settings = {
+      {{kEffectSetSpeed, score.speed}, {kEffectSetSpeed, score.tempo}}};
+  size_t next = 0;
+  for (int channel = kChannels - 1; channel >= 0 && next < settings.size(); --channel) {
+    Cell& cell = row[static_cast<size_t>(channel)];
+    if (cell.effect != 0 && cell.effect != kEffectVolumeSlide) continue;
+    cell.effect = settings[next].first;
+    cell.parameter = static_cast<uint8_t>(settings[next].second);
+    ++next;
+  }
+  if (next < settings.size()) score.problems.push_back("no room for speed and tempo");
+}
+
+// --- synthesis ---------------------------------------------------------------------------------
+
+constexpr int kTurn = 1 << 16;     // phase units in one turn
+constexpr int kUnit = 1 << 15;     // fixed-point 1.0 of amplitudes
+constexpr int kDrumRate = 8'287;   // samples a second of a sample played at C-2
+constexpr int kSampleLevel = 118;  // the peak every sample is scaled to
+
+// sin(2π·phase/kTurn) × kUnit, by Bhaskara's rational approximation (error below 0.2 %).
+int Sine(int64_t phase) {
+  const int64_t p = ((phase % kTurn) + kTurn) % kTurn;
+  const int64_t half = kTurn / 2;
+  const int64_t x = p % half;
+  const int64_t u = x * (half - x);  // up to 2^30
+  const int64_t value = 16 * u * kUnit / (5 * (int64_t{1} << 30) - 4 * u);
+  return static_cast<int>(p < half ? value : -value);
 }
 
 // A small linear congruential generator: the same noise on every machine.
 class Noise {
  public:
-  int8_t Next() {
+  int Next() {
     state_ = state_ * 1'103'515'245u + 12'345u;
-    return static_cast<int8_t>((state_ >> 16) & 0xFF);
+    return static_cast<int>((state_ >> 16) & 0xFF) - 128;
   }
 
  private:
   uint32_t state_ = 0x7A11;
 };
 
-std::vector<int8_t> SquareWave() {
-  constexpr int kLength = 32;
-  constexpr int8_t kLevel = 48;
-  std::vector<int8_t> data(kLength);
-  for (int i = 0; i < kLength; ++i) data[i] = i < kLength / 2 ? kLevel : -kLevel;
-  return data;
+// Scales raw values so that the loudest is kSampleLevel.
+std::vector<int8_t> Normalised(const std::vector<int64_t>& raw) {
+  int64_t peak = 1;
+  for (int64_t v : raw) peak = std::max(peak, v < 0 ? -v : v);
+  std::vector<int8_t> out(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i)
+    out[i] = static_cast<int8_t>(raw[i] * kSampleLevel / peak);
+  return out;
 }
 
-std::vector<int8_t> SawWave() {
-  constexpr int kLength = 32;
-  std::vector<int8_t> data(kLength);
-  for (int i = 0; i < kLength; ++i) data[i] = static_cast<int8_t>(-64 + i * 4);
-  return data;
-}
-
-// A falling triangle thump with a touch of noise on its attack.
-std::vector<int8_t> DrumHit() {
-  constexpr int kLength = 2'400;
-  std::vector<int8_t> data(kLength);
-  Noise noise;
-  int phase = 0;
-  for (int i = 0; i < kLength; ++i) {
-    const int period = 24 + i / 40;
-    phase = (phase + 1) % period;
-    const int triangle =
-        phase < period / 2 ? phase * 4 * 100 / period - 100 : 300 - phase * 4 * 100 / period;
-    const int envelope = kLength - i;
-    int value = triangle * envelope / kLength;
-    if (i < 200) value += noise.Next() / 4 * (200 - i) / 200;
-    data[i] = static_cast<int8_t>(std::max(-127, std::min(127, value)));
+// The sum of harmonics `amplitudes` (per mille) of `cycles` turns over `length` samples.
+int64_t Harmonics(const std::vector<int>& amplitudes, int64_t cycles, int64_t i, int64_t length) {
+  int64_t sum = 0;
+  for (size_t k = 0; k < amplitudes.size(); ++k) {
+    const int64_t turns = static_cast<int64_t>(k + 1) * cycles * i;
+    sum += int64_t{amplitudes[k]} * Sine(turns * kTurn / length);
   }
-  return data;
+  return sum;
 }
 
-std::vector<int8_t> HatHit() {
-  constexpr int kLength = 600;
-  std::vector<int8_t> data(kLength);
-  Noise noise;
+struct Sample {
+  std::string_view name;
+  uint8_t volume;
+  int loopStart;  // in bytes; -1: not looped
+  std::vector<int8_t> data;
+};
+
+// A soft sawtooth of five harmonics doubled by a copy 13 cents higher: 128 and 129 cycles in one
+// loop, so the beat between them repeats seamlessly.
+Sample Lead() {
+  constexpr int kLength = 4'096;
+  const std::vector<int> harmonics = {1000, 420, 220, 110, 50};
+  std::vector<int64_t> raw(kLength);
   for (int i = 0; i < kLength; ++i)
-    data[i] = static_cast<int8_t>(noise.Next() * (kLength - i) / kLength / 2);
-  return data;
+    raw[static_cast<size_t>(i)] =
+        Harmonics(harmonics, 128, i, kLength) + Harmonics(harmonics, 129, i, kLength);
+  return {"lead", 44, 0, Normalised(raw)};
+}
+
+// A plucked bass: bright for 16 cycles of 64 samples, dulling into a held mellow cycle.
+Sample Bass() {
+  constexpr int kCycle = 64;
+  constexpr int kAttackCycles = 16;
+  constexpr int kLength = kCycle * (kAttackCycles + 1);
+  const std::vector<int> bright = {1000, 600, 400, 300, 200, 140, 90, 60};
+  const std::vector<int> mellow = {1000, 350, 120, 40, 0, 0, 0, 0};
+  std::vector<int64_t> raw(kLength);
+  for (int i = 0; i < kLength; ++i) {
+    const int progress = std::min(i, kCycle * kAttackCycles);
+    std::vector<int> mix(bright.size());
+    for (size_t k = 0; k < mix.size(); ++k)
+      mix[k] = (bright[k] * (kCycle * kAttackCycles - progress) + mellow[k] * progress) /
+               (kCycle * kAttackCycles);
+    const int64_t level = 1000 - 300 * progress / (kCycle * kAttackCycles);
+    raw[static_cast<size_t>(i)] = Harmonics(mix, 1, i % kCycle, kCycle) * level / 1000;
+  }
+  return {"bass", 50, kCycle * kAttackCycles, Normalised(raw)};
+}
+
+// A sine that falls from 150 Hz to 45 Hz, with a short click on top.
+Sample Kick() {
+  constexpr int kLength = 2'800;
+  std::vector<int64_t> raw(kLength);
+  Noise noise;
+  int64_t phase = 0;
+  for (int i = 0; i < kLength; ++i) {
+    const int64_t hertz = 45 + 105 * 600 / (600 + i * 6);
+    phase += hertz * kTurn / kDrumRate;
+    const int64_t envelope = int64_t{kLength - i} * (kLength - i) / kLength;
+    int64_t value = Sine(phase) * envelope / kLength;
+    if (i < 40) value += int64_t{noise.Next()} * kUnit / 128 * (40 - i) / 40 / 3;
+    raw[static_cast<size_t>(i)] = value;
+  }
+  return {"kick", 64, -1, Normalised(raw)};
+}
+
+// Noise through a gentle low-pass, over a short 185 Hz body.
+Sample Snare() {
+  constexpr int kLength = 2'400;
+  std::vector<int64_t> raw(kLength);
+  Noise noise;
+  int64_t smooth = 0;
+  for (int i = 0; i < kLength; ++i) {
+    smooth = (smooth * 2 + int64_t{noise.Next()} * kUnit / 128) / 3;
+    const int64_t fall = int64_t{kLength - i} * (kLength - i) / kLength;
+    const int64_t body = Sine(int64_t{i} * 185 * kTurn / kDrumRate) * std::max(0, 600 - i) / 600;
+    raw[static_cast<size_t>(i)] = (smooth * fall / kLength) + body * 6 / 10;
+  }
+  return {"snare", 50, -1, Normalised(raw)};
+}
+
+// A short burst of high-passed noise.
+Sample Hat() {
+  constexpr int kLength = 1'000;
+  std::vector<int64_t> raw(kLength);
+  Noise noise;
+  int last = 0;
+  for (int i = 0; i < kLength; ++i) {
+    const int value = noise.Next();
+    const int64_t fall = int64_t{kLength - i} * (kLength - i) / kLength;
+    raw[static_cast<size_t>(i)] = int64_t{value - last} * fall;
+    last = value;
+  }
+  return {"hat", 30, -1, Normalised(raw)};
+}
+
+// A held chord in just intonation: root, third and fifth in the proportions `ratios` (the root a
+// 64-sample cycle), each doubled by a copy one cycle a loop higher for a slow chorus. The loop
+// holds `loops` × ratio cycles of each tone, so it repeats seamlessly; before it the chord swells
+// in over kSwell samples of the same wave.
+Sample Pad(std::string_view name, std::array<int, 3> ratios, int loops) {
+  constexpr int kRootCycle = 64;
+  constexpr int kSwell = 2'400;
+  const int length = kRootCycle * ratios[0] * loops;
+  const std::vector<int> harmonics = {1000, 260, 90};
+  std::vector<int64_t> raw(static_cast<size_t>(kSwell + length));
+  for (int i = 0; i < kSwell + length; ++i) {
+    int64_t sum = 0;
+    for (int ratio : ratios) {
+      const int64_t cycles = int64_t{ratio} * loops;
+      sum += Harmonics(harmonics, cycles, i, length) + Harmonics(harmonics, cycles + 1, i, length);
+    }
+    raw[static_cast<size_t>(i)] = sum * std::min(i, kSwell) / kSwell;
+  }
+  return {name, 36, kSwell, Normalised(raw)};
+}
+
+// Harmonic partials that die away at different speeds, like a struck bar.
+Sample Bell() {
+  constexpr int kCycle = 32;
+  constexpr int kLength = 8'192;
+  constexpr std::array<int, 4> kAmplitudes = {1000, 380, 240, 110};
+  constexpr std::array<int, 4> kHalfLives = {2'600, 1'200, 500, 250};  // samples
+  std::vector<int64_t> raw(kLength);
+  for (int i = 0; i < kLength; ++i) {
+    int64_t sum = 0;
+    for (size_t k = 0; k < kAmplitudes.size(); ++k) {
+      const int64_t decay = int64_t{kUnit} * kHalfLives[k] / (kHalfLives[k] + i);
+      const int64_t turns = static_cast<int64_t>(k + 1) * i;
+      sum += kAmplitudes[k] * decay / kUnit * Sine(turns * kTurn / kCycle);
+    }
+    raw[static_cast<size_t>(i)] = sum * (kLength - i) / kLength;
+  }
+  return {"bell", 40, -1, Normalised(raw)};
 }
 
 std::vector<Sample> Samples() {
-  return {{"square", 36, true, SquareWave()},
-          {"saw", 44, true, SawWave()},
-          {"drum", 64, false, DrumHit()},
-          {"hat", 28, false, HatHit()}};
+  return {Lead(),
+          Bass(),
+          Kick(),
+          Snare(),
+          Hat(),
+          Pad("pad major", {4, 5, 6}, 50),
+          Pad("pad minor", {10, 12, 15}, 20),
+          Bell()};
 }
+
+// --- writing the module ------------------------------------------------------------------------
 
 void PutBigEndianWord(Bytes& out, size_t at, uint16_t value) {
   out[at] = static_cast<uint8_t>(value >> 8);
@@ -146,82 +617,62 @@ void PutText(Bytes& out, size_t at, std::string_view text, size_t width) {
   for (size_t i = 0; i < text.size() && i < width; ++i) out[at + i] = static_cast<uint8_t>(text[i]);
 }
 
-Bytes Header(const Tune& tune, const std::vector<Sample>& samples, int patterns) {
-  constexpr size_t kSampleHeaderBytes = 30;
+Bytes Header(const Score& score, const std::vector<Sample>& samples) {
   Bytes out(kTitleLength + kSampleSlots * kSampleHeaderBytes + 2 + kOrderSlots, 0);
-  PutText(out, 0, tune.title, kTitleLength);
+  PutText(out, 0, score.title, kTitleLength);
   for (size_t i = 0; i < samples.size(); ++i) {
     const size_t at = kTitleLength + i * kSampleHeaderBytes;
     const Sample& sample = samples[i];
     const auto words = static_cast<uint16_t>(sample.data.size() / 2);
+    const bool looped = sample.loopStart >= 0;
+    const auto loopStart = static_cast<uint16_t>(looped ? sample.loopStart / 2 : 0);
     PutText(out, at, sample.name, kSampleNameLength);
     PutBigEndianWord(out, at + 22, words);
     out[at + 24] = 0;  // finetune
     out[at + 25] = sample.volume;
-    PutBigEndianWord(out, at + 26, 0);
-    PutBigEndianWord(out, at + 28, sample.looped ? words : 1);  // 1 word: no loop
+    PutBigEndianWord(out, at + 26, loopStart);
+    PutBigEndianWord(out, at + 28, looped ? static_cast<uint16_t>(words - loopStart) : 1);
   }
   size_t at = kTitleLength + kSampleSlots * kSampleHeaderBytes;
-  out[at++] = static_cast<uint8_t>(patterns);
+  out[at++] = static_cast<uint8_t>(score.order.size());
   out[at++] = kRestartByte;
-  for (int i = 0; i < patterns; ++i) out[at + i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < score.order.size() && i < kOrderSlots; ++i)
+    out[at + i] = static_cast<uint8_t>(score.order[i]);
   for (char c : std::string_view("M.K.")) out.push_back(static_cast<uint8_t>(c));
   return out;
 }
 
-void PutCell(Bytes& pattern, int row, int channel, int note, uint8_t instrument, uint8_t effect = 0,
-             uint8_t parameter = 0) {
-  const size_t at = static_cast<size_t>((row * kChannels + channel) * kCellBytes);
-  const uint16_t period = note == kNoNote ? 0 : kPeriods[static_cast<size_t>(note)];
-  const uint8_t sample = note == kNoNote ? 0 : instrument;
-  pattern[at] = static_cast<uint8_t>((sample & 0xF0) | (period >> 8));
-  pattern[at + 1] = static_cast<uint8_t>(period & 0xFF);
-  pattern[at + 2] = static_cast<uint8_t>(((sample & 0x0F) << 4) | (effect & 0x0F));
-  pattern[at + 3] = parameter;
-}
-
-int ChordTone(const Chord& chord, int degree) {
-  constexpr std::array<int, 4> kMajor = {0, 4, 7, 12};
-  constexpr std::array<int, 4> kMinor = {0, 3, 7, 12};
-  return chord.root + (chord.minor ? kMinor : kMajor)[static_cast<size_t>(degree)];
-}
-
-Bytes Pattern(const Tune& tune, int index) {
-  constexpr int kMelodyOctave = 12;  // C-2
-  constexpr uint8_t kSetSpeed = 0x0F;
-  const Chord& chord = tune.chords[static_cast<size_t>(index)];
-  Bytes pattern(kPatternBytes, 0);
-  for (int step = 0; step < kRows / kStepRows; ++step) {
-    const int row = step * kStepRows;
-    const int degree = tune.motif[static_cast<size_t>(step)];
-    if (degree != kNoNote)
-      PutCell(pattern, row, 0, kMelodyOctave + ChordTone(chord, degree), kLead);
-    if (step % 2 == 0) {
-      const int bassNote = step % 4 == 0 ? chord.root : chord.root + 7;
-      PutCell(pattern, row, 1, bassNote, kBass);
+void AppendPattern(Bytes& out, const Pattern& pattern) {
+  for (const auto& row : pattern) {
+    for (const Cell& cell : row) {
+      const uint16_t period = cell.note < 0 ? 0 : kPeriods[static_cast<size_t>(cell.note)];
+      out.push_back(static_cast<uint8_t>((cell.sample & 0xF0) | (period >> 8)));
+      out.push_back(static_cast<uint8_t>(period & 0xFF));
+      out.push_back(static_cast<uint8_t>(((cell.sample & 0x0F) << 4) | (cell.effect & 0x0F)));
+      out.push_back(cell.parameter);
     }
-    if (step % 4 == 0) PutCell(pattern, row, 2, kMelodyOctave + chord.root, kDrum);
-    if (step % 4 == 2) PutCell(pattern, row, 3, kMelodyOctave * 2, kHat);
   }
-  if (index == 0) {
-    const size_t at = static_cast<size_t>(3 * kCellBytes);  // row 0, channel 4: its effect
-    pattern[at + 2] = static_cast<uint8_t>((pattern[at + 2] & 0xF0) | kSetSpeed);
-    pattern[at + 3] = tune.speed;
-  }
-  return pattern;
+}
+
+Score ReadyScore(DemoTune tune) {
+  Score score = ParseScore(ScoreFor(tune));
+  PutSpeedAndTempo(score);
+  return score;
 }
 
 }  // namespace
 
+std::vector<std::string> DemoModuleScoreProblems(DemoTune tune) {
+  return ReadyScore(tune).problems;
+}
+
 Bytes DemoModule(DemoTune which) {
-  const Tune tune = TuneFor(which);
+  const Score score = ReadyScore(which);
   const std::vector<Sample> samples = Samples();
-  const int patterns = static_cast<int>(tune.chords.size());
-  Bytes out = Header(tune, samples, patterns);
-  for (int i = 0; i < patterns; ++i) {
-    const Bytes pattern = Pattern(tune, i);
-    out.insert(out.end(), pattern.begin(), pattern.end());
-  }
+  Bytes out = Header(score, samples);
+  // The header counts the patterns up to the highest the order names.
+  const int stored = *std::max_element(score.order.begin(), score.order.end()) + 1;
+  for (int i = 0; i < stored; ++i) AppendPattern(out, score.patterns[static_cast<size_t>(i)]);
   for (const Sample& sample : samples) {
     for (int8_t value : sample.data) out.push_back(static_cast<uint8_t>(value));
   }

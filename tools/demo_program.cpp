@@ -1,5 +1,5 @@
-// Tiny DOS programs assembled by hand: the program image of the content file and the little
-// executables inside the utility archives. Each prints one message with INT 21h and ends.
+// A tiny DOS program assembled by hand: the program image of the content file, which prints one
+// message with INT 21h and ends.
 #include <algorithm>
 #include <string>
 
@@ -14,7 +14,6 @@ constexpr int kExeHeaderSize = 32;  // two paragraphs: the fixed fields, no relo
 constexpr int kPageBytes = 512;
 constexpr int kParagraph = 16;
 constexpr uint16_t kStackParagraphs = 16;  // 256 bytes of stack after the load module
-constexpr uint16_t kComOrigin = 0x100;
 
 // The message printer. `messageOffset` is where the text starts in the code segment.
 //   mov dx, messageOffset   BA lo hi
@@ -87,13 +86,6 @@ Bytes DosExecutable(std::string_view message) {
   PutWord(exe, 24, 0x1C);                           // e_lfarlc: right after the fields
   PutWord(exe, 26, 0);                              // e_ovno
   return exe;
-}
-
-Bytes DosComProgram(std::string_view message) {
-  Bytes code;
-  AppendPrintAndExit(code, kComOrigin + kPrintAndExitSize);
-  AppendMessage(code, message);
-  return code;
 }
 
 Bytes DemoProgramImage() {

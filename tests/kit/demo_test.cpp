@@ -98,10 +98,86 @@ TEST(DemoArticles, PagesFillTheTextAreaAndHitTheTellingRows) {
   }
 }
 
-// Every page is as long as planned and fits one screen of the reader: at most 22 lines of at
-// most 78 characters, each ended by CR LF, and no control byte the reader would act on.
-TEST(DemoArticles, EveryPageFitsOneScreenAtItsPlannedLength) {
+// What the reader does with one page, by its layout rules: where it draws each character that
+// shows, whether it wraps a line at 79 characters and whether the page fills before its break.
+struct PageLayout {
+  struct Cell {
+    int x, y;
+  };
+  std::vector<Cell> drawn;  // top-left corners of the characters that are not spaces
+  bool full = false;
+  bool wrapped = false;
+  int lineEnds = 0;
+  int carriageReturns = 0;
+  int tabs = 0;
+  int widest = 0;   // right edge of the rightmost character drawn, in pixels
+  size_t read = 0;  // bytes the reader took before it stopped
+};
+
+PageLayout LayOut(const std::string& page, bool& crLineEnds) {
+  PageLayout layout;
+  int penX = 0, penY = 130, lineCount = 1;
+  auto lineEnd = [&] {
+    ++layout.lineEnds;
+    if (penY >= 404) return false;
+    if (!crLineEnds) {
+      penX = 0;
+      penY += 12;
+    }
+    lineCount = 1;
+    return true;
+  };
+  for (const char c : page) {
+    const auto byte = static_cast<uint8_t>(c);
+    ++layout.read;
+    bool ended = false;
+    if (byte == 9) {
+      penX += 64;
+      ++layout.tabs;
+      continue;
+    }
+    if (byte == 10) {
+      ended = true;
+    } else if (byte == 13) {
+      penX = 0;
+      penY += 12;
+      crLineEnds = true;
+      ++layout.carriageReturns;
+      ended = true;
+    } else {
+      if (byte != ' ') layout.drawn.push_back({penX, penY});
+      penX += 8;
+      layout.widest = std::max(layout.widest, byte == ' ' ? 0 : penX);
+      if (lineCount == 79) {
+        ended = true;
+        layout.wrapped = true;
+      } else {
+        ++lineCount;
+      }
+    }
+    if (ended && !lineEnd()) {
+      layout.full = true;
+      break;
+    }
+  }
+  return layout;
+}
+
+bool DrawsInside(const PageLayout& layout, int left, int top, int right, int bottom) {
+  return std::any_of(layout.drawn.begin(), layout.drawn.end(), [&](const PageLayout::Cell& cell) {
+    return cell.x <= right && cell.x + 7 >= left && cell.y <= bottom && cell.y + 7 >= top;
+  });
+}
+
+// Every page is as long as planned, holds no byte the reader would take for its end or that the
+// code page could not write, and fits the screen whether the article is the first one read in a
+// run (LF and the 79th character still end lines) or a later one (only CR does). The two
+// exceptions are made on purpose: the greeting of item 2 is one long line, and the last page of
+// item 17 is one line too long for the screen.
+TEST(DemoArticles, EveryPageFitsTheReaderAtItsPlannedLength) {
+  constexpr int kLongLineItem = 2, kFullPageItem = 17, kFullPage = 1;
   const std::vector<int32_t> sizes = DemoPageSizes();
+  int carriageReturnOnlyPages = 0, pagesWithTabs = 0;
   for (int item = 1; item <= kItemCount; ++item) {
     if (KindOf(item) != ItemKind::kArticle) {
       EXPECT_TRUE(DemoArticlePages(item).empty());
@@ -110,30 +186,81 @@ TEST(DemoArticles, EveryPageFitsOneScreenAtItsPlannedLength) {
     const std::vector<std::string> pages = DemoArticlePages(item);
     ASSERT_EQ(pages.size(), static_cast<size_t>(CatalogueEntry(item).pageCount)) << item;
     const int first = FirstPageOf(item);
+    bool freshRun = false;  // as the first article of a run, no CR has been met yet
     for (size_t p = 0; p < pages.size(); ++p) {
       SCOPED_TRACE("item " + std::to_string(item) + " page " + std::to_string(p));
       const std::string& page = pages[p];
       EXPECT_EQ(static_cast<int32_t>(page.size()) + 1, sizes[first + p]);
-      int lines = 0;
-      size_t start = 0;
-      while (start < page.size()) {
-        const size_t end = page.find("\r\n", start);
-        ASSERT_NE(end, std::string::npos) << "a line without its CR LF";
-        const std::string line = page.substr(start, end - start);
-        EXPECT_LE(line.size(), 78u);
-        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
-          const auto byte = static_cast<uint8_t>(c);
-          return byte < 32 || byte == kPageBreak || c == '?';
-        })) << line;
-        ++lines;
-        start = end + 2;
+      EXPECT_TRUE(std::none_of(page.begin(), page.end(), [](char c) {
+        const auto byte = static_cast<uint8_t>(c);
+        return byte == kPageBreak || (byte < 32 && byte != 9 && byte != 10 && byte != 13);
+      })) << "a page break inside the page, or a character the code page lacks";
+      bool laterRun = true;
+      const PageLayout fresh = LayOut(page, freshRun);
+      const PageLayout later = LayOut(page, laterRun);
+      const bool fullOnPurpose = item == kFullPageItem && static_cast<int>(p) == kFullPage;
+      EXPECT_EQ(fresh.full, fullOnPurpose);
+      EXPECT_EQ(later.full, fullOnPurpose);
+      const bool longOnPurpose = item == kLongLineItem && p == 0;
+      EXPECT_EQ(fresh.wrapped, longOnPurpose);
+      EXPECT_LE(fresh.widest, 640);
+      if (!longOnPurpose) {
+        EXPECT_LE(later.widest, 640);
       }
-      EXPECT_LE(lines, 22);
+      if (later.carriageReturns > 0 && later.carriageReturns == later.lineEnds) {
+        ++carriageReturnOnlyPages;
+      }
+      if (later.tabs > 0) ++pagesWithTabs;
     }
     std::string title = Cp437FromTableText(CatalogueEntry(item).title).substr(0, 25);
     title.erase(title.find_last_not_of(' ') + 1);
     EXPECT_EQ(pages[0].compare(0, title.size(), title), 0) << "the title opens the article";
   }
+  EXPECT_GT(carriageReturnOnlyPages, 0) << "some author ends lines with CR alone";
+  EXPECT_GT(pagesWithTabs, 0);
+}
+
+// The pages that carry a picture leave its place free, however the run's line ends stand.
+TEST(DemoArticles, PicturePagesLeaveRoomForTheirPictures) {
+  struct Room {
+    int item;
+    size_t page;
+    int left, top, width, height;
+  };
+  constexpr std::array<Room, 2> kRooms = {{{2, 1, 350, 240, 80, 28}, {5, 0, 210, 190, 194, 16}}};
+  for (const Room& room : kRooms) {
+    SCOPED_TRACE("item " + std::to_string(room.item));
+    const std::vector<std::string> pages = DemoArticlePages(room.item);
+    ASSERT_GT(pages.size(), room.page);
+    for (const bool crSeen : {false, true}) {
+      bool crLineEnds = crSeen;
+      const PageLayout layout = LayOut(pages[room.page], crLineEnds);
+      EXPECT_FALSE(DrawsInside(layout, room.left, room.top, room.left + room.width - 1,
+                               room.top + room.height - 1));
+      EXPECT_GT(layout.drawn.size(), 100u) << "the page still has its text";
+    }
+  }
+}
+
+TEST(DemoArticles, WrittenArticlesFitTheirPages) {
+  for (const int item : DemoArticlesCutShort()) ADD_FAILURE() << "item " << item << " is cut short";
+}
+
+// The first article greets a fresh reader with a line the reader wraps, and the Murphy page
+// ends full with its law about pages one line too long still unread.
+TEST(DemoArticles, DeliberateLayoutQuirksShowAsIntended) {
+  bool fresh = false;
+  const PageLayout greeting = LayOut(DemoArticlePages(2).at(0), fresh);
+  EXPECT_TRUE(greeting.wrapped);
+  EXPECT_LE(greeting.widest, 640);
+  const std::string murphy = DemoArticlePages(17).at(1);
+  bool later = true;
+  const PageLayout full = LayOut(murphy, later);
+  ASSERT_TRUE(full.full);
+  EXPECT_EQ(full.carriageReturns, 23) << "the page fills at the end of its 23rd line";
+  EXPECT_NE(murphy.find("22.", 0), std::string::npos);
+  EXPECT_LT(murphy.find("22."), full.read) << "the law about long pages is read";
+  EXPECT_GT(murphy.find("23."), full.read) << "the law after it is not";
 }
 
 // --- the other regions --------------------------------------------------------------------------
@@ -177,7 +304,7 @@ TEST(DemoRegions, ModulesLoadInTheModulePlayerWithinTheirSlots) {
     xmp_module_info info;
     xmp_get_module_info(context, &info);
     EXPECT_EQ(info.mod->chn, 4);
-    EXPECT_EQ(info.mod->len, 4);
+    EXPECT_GE(info.mod->len, 3);  // a piece of several patterns, not one phrase
     EXPECT_GE(info.mod->smp, 4);
     EXPECT_STRNE(info.mod->name, "");
     xmp_release_module(context);
@@ -249,9 +376,19 @@ TEST(DemoRegions, SpriteSheetCarriesTheButtonBarInItsOwnEntries) {
                                                {380, 445, 14},
                                                {452, 546, 6},
                                                {572, 600, 9}}};
+  // Each button's columns show its own entry over a good part of the bar's height and no other
+  // button's entry.
   for (const Button& button : kButtons) {
-    for (int x : {button.left, button.right}) {
-      EXPECT_EQ(sheet.pixels[static_cast<size_t>(425) * sheet.width + x], button.entry) << x;
+    std::array<int, 16> counts{};
+    for (int y = 421; y <= 474; ++y) {
+      for (int x = button.left; x <= button.right; ++x)
+        ++counts[sheet.pixels[static_cast<size_t>(y) * sheet.width + x] & 15];
+    }
+    const int area = (button.right - button.left + 1) * (474 - 421 + 1);
+    EXPECT_GE(counts[button.entry] * 4, area) << button.left;
+    for (const Button& other : kButtons) {
+      if (other.entry == button.entry) continue;
+      EXPECT_EQ(counts[other.entry], 0) << button.left;
     }
   }
   auto colour = [&sheet](int entry) {

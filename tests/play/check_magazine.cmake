@@ -11,7 +11,8 @@
 #   EXPECT_JSON, EXPECT_JSON_KEYS  a state file and texts it must contain
 #   EXPECT_FILES, ABSENT_FILES     files that must or must not be in the folder afterwards
 #   EXPECT_FILE_COUNT the number of files in the folder afterwards
-# KIT is tl2kit.
+#   SHOT, PIXEL, EXPECT_PROBE  a shot, a pixel "X Y" of it, and what png_probe prints for it
+# KIT is tl2kit, PROBE is png_probe.
 set(EXPECT_RC 0)
 include("${CASE}.expect.cmake")
 file(REMOVE_RECURSE "${WORK}")
@@ -69,6 +70,19 @@ if(DEFINED EXPECT_DONE_LINES)
   list(LENGTH done count)
   if(NOT count EQUAL EXPECT_DONE_LINES)
     message(FATAL_ERROR "${count} '..DONE!' lines, not ${EXPECT_DONE_LINES}")
+  endif()
+endif()
+
+if(DEFINED SHOT)
+  separate_arguments(pixel UNIX_COMMAND "${PIXEL}")
+  execute_process(
+    COMMAND "${PROBE}" "${WORK}/shots/${SHOT}" ${pixel}
+    RESULT_VARIABLE probe_rc
+    OUTPUT_VARIABLE probe
+    ERROR_VARIABLE probe_err)
+  string(STRIP "${probe}" probe)
+  if(NOT probe_rc EQUAL 0 OR NOT probe STREQUAL "${EXPECT_PROBE}")
+    message(FATAL_ERROR "${SHOT}: got '${probe}' (${probe_err}), expected '${EXPECT_PROBE}'")
   endif()
 endif()
 

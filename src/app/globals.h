@@ -11,6 +11,8 @@
 #include "app/program_state.h"
 #include "archive/archive_layout.h"
 #include "pictures/palette_timing.h"
+#include "pictures/svga_cards.h"
+#include "ui/button_bar.h"
 #include "ui/graphics_surface.h"
 #include "ui/mouse_input.h"
 
@@ -34,6 +36,8 @@ struct SystemRecords {
   PaletteRecords palette;
   MouseState mouseState;  // written by the mouse event handler
   MouseRecords mouse;     // mouseAbsent, pointerShape, the saved driver state
+  SvgaRecords svga;       // the chosen card, CurrentBank, the card-install-failed mark
+  ButtonBarRecords buttonBar;  // the interface sprites, HeaderShown and the pen
   ItemCatalogue catalogue;
   std::vector<uint8_t> copyBuffer;  // kCopyBlockSize bytes once AllocateCopyBuffer has run
 };

@@ -10,6 +10,7 @@
 #include "app/config.h"
 #include "app/program_state.h"
 #include "archive/archive_layout.h"
+#include "contents/contents_cursor.h"
 #include "pictures/palette_timing.h"
 #include "pictures/svga_cards.h"
 #include "ui/button_bar.h"
@@ -34,11 +35,13 @@ struct SystemRecords {
   PictureParams pictureParams;  // picture, fade and wait parameters
   // PaletteBuffer, SavedPalette, FadeWorkPalette, FadeDelay, LastReadColour
   PaletteRecords palette;
-  MouseState mouseState;  // written by the mouse event handler
-  MouseRecords mouse;     // mouseAbsent, pointerShape, the saved driver state
-  SvgaRecords svga;       // the chosen card, CurrentBank, the card-install-failed mark
+  MouseState mouseState;       // written by the mouse event handler
+  MouseRecords mouse;          // mouseAbsent, pointerShape, the saved driver state
+  SvgaRecords svga;            // the chosen card, CurrentBank, the card-install-failed mark
   ButtonBarRecords buttonBar;  // the interface sprites, HeaderShown and the pen
   ItemCatalogue catalogue;
+  ContentsCursor contentsCursor;    // the keyboard cursor over the contents lines
+  HoverHighlight hoverHighlight;    // the rectangle under the mouse pointer
   std::vector<uint8_t> copyBuffer;  // kCopyBlockSize bytes once AllocateCopyBuffer has run
 };
 

@@ -15,6 +15,8 @@ struct ProgramState {
   bool soundAvailable = false;      // soundDevice is not kDeviceNone
   bool musicOn = false;             // equal to soundAvailable at start-up
   std::string moduleName;           // the module file started next
+  bool openedByMouse = false;       // the item on its way was chosen by a click on its line
+  bool KeyboardOpened = false;      // the item was chosen by Enter: the pointer waits for a move
 };
 
 }  // namespace tl2

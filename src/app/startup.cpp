@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "app/globals.h"
+#include "app/graphics_startup.h"
 #include "app/program_state.h"
 #include "archive/archive_layout.h"
 #include "archive/content_archive.h"
@@ -103,8 +104,7 @@ void ShowMemoryAdvice() {
   int16_t mode = 0;
   DetectGraph(driver, mode);
   if (driver != kVgaDriver) RunNoVgaOffer();
-  pc::WriteLn(kGraphicsNotBuilt);
-  pc::EndProgram(0);
+  RunGraphicsStartup();
 }
 
 }  // namespace

@@ -36,9 +36,6 @@ inline constexpr std::array<std::string_view, 3> kMemoryAdvice = {
     "bbi pontok megt\x82tele ut\xa0n!/",
 };
 inline constexpr std::string_view kMemoryForget = "...Vagy felejtsd el a zen\x82t...";
-// Said with VGA while the graphics phase of the start is not part of the program.
-inline constexpr std::string_view kGraphicsNotBuilt =
-    "A grafikus r\x82sz m\x82g nem k\x82sz\x81lt el.";
 
 // The program's entry: from the DOS prompt to the end of the text phase. Never returns.
 [[noreturn]] void RunStartup();

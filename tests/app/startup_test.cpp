@@ -228,11 +228,12 @@ TEST_F(StartupTest, ShortConfigFileIsAFirstStart) {
   EXPECT_FALSE(Records().state.configLoaded);
 }
 
-TEST_F(StartupTest, WithVgaTheTextPhaseEndsCleanlyForNow) {
+TEST_F(StartupTest, WithVgaTheTextPhaseHandsOverToTheGraphicsScreen) {
   WriteFile("tl2.cfg", {0, 0, 0x5F, 0x1F, 0, 0, 195, 0, 0, 0});
   Boot(/*hasVga=*/true);
-  EXPECT_EQ(RunWith(""), 0);
-  EXPECT_EQ(host_.Lines(), std::vector<std::string>{std::string(kGraphicsNotBuilt)});
+  EXPECT_EQ(RunWith("\x1b"), 0);
+  EXPECT_TRUE(host_.Lines().empty());
+  EXPECT_TRUE(Records().graphics.graphActive);
 }
 
 TEST_F(StartupTest, EveryWayOutGivesTheMouseDriverBack) {
@@ -243,7 +244,7 @@ TEST_F(StartupTest, EveryWayOutGivesTheMouseDriverBack) {
   DetectMouse();
   InstallMouse();
   ASSERT_TRUE(Records().mouse.installed);
-  EXPECT_EQ(RunWith(""), 0);
+  EXPECT_EQ(RunWith("\x1b"), 0);
   EXPECT_FALSE(Records().mouse.installed);
 }
 

@@ -1,0 +1,35 @@
+// The graphics phase of the start: from the faded-out text screen to the first contents page, with
+// the card choice of a first start and the stored brightness of the running text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tl2 {
+
+// Said on the text screen when the linked-in graphics driver cannot be registered.
+inline constexpr std::string_view kDriverFailedMessage =
+    "A GRAFIKUS BGI DRIVER NEM INICIALIZALHATO! HELP! ERROR! WARNING!";
+// Said on the text screen when the chosen card could not be installed.
+inline constexpr std::string_view kCardFailedMessage =
+    "Nem sikerult a k\xa0rty\xa0"
+    "dat install\xa0lni! Prob\xa0lkozz m\xa0ssal!";
+inline constexpr int kDriverFailedExitCode = 1;
+// The palette entry of all running text, and how far its green and blue stand above its red.
+inline constexpr uint8_t kTextEntry = 13;
+inline constexpr uint8_t kTextGreenStep = 10;
+inline constexpr uint8_t kTextBlueStep = 15;
+inline constexpr uint16_t kColourRampDelayMs = 3;
+inline constexpr uint8_t kEscKey = 27;
+
+// From the fade of the text screen to the running contents screen. Never returns: the program ends
+// through pc::EndProgram.
+[[noreturn]] void RunGraphicsStartup();
+// The card selection screen of a first start: videoCard := the index of the first card key read.
+void CardSelection();
+// The interface picture's header and bar with contents page 1, faded in.
+void PrepareMainScreen();
+// A later start ramps entry 13 to the stored colourLevel; a first start takes the picture's level.
+void RestoreColourLevel();
+
+}  // namespace tl2

@@ -1,0 +1,49 @@
+// The contents cursor: the keyboard's red rectangle over the contents lines, the rectangle that
+// follows the mouse pointer, the moves and their limits, the page switches with their arrow flash,
+// and the choice of an item by Enter or by a click.
+#pragma once
+
+#include <cstdint>
+
+namespace tl2 {
+
+struct ContentsCursor {
+  uint8_t page = 1;
+  int32_t item = 1;
+  int16_t x = 40;
+  int16_t y = 130;
+  bool placed = false;  // moved by Down or Right since the mouse last moved over the list
+  bool keyRectShown = false;
+};
+
+struct HoverHighlight {
+  bool shown = false;
+  int16_t x = 0;
+  int16_t y = 0;
+};
+
+// The list band: pointer rows in which the mouse tracks and chooses lines.
+inline constexpr uint16_t kListBandTop = 130;
+inline constexpr uint16_t kListBandBottom = 406;
+inline constexpr uint8_t kRectShownColour = 4;
+inline constexpr uint8_t kRectOffColour = 0;
+
+// The state of a freshly shown contents screen: page 1, item 1, no rectangle.
+void StartContentsCursor();
+
+void BeforeKey();
+void MoveUp();
+void MoveDown();
+void MoveLeft();
+void MoveRight();
+// `fromBar`: the switch came from a click on the bar's arrow, so the pointer stays where it is.
+void NextContentsPage(bool fromBar);
+void PrevContentsPage(bool fromBar);
+void HoverTrack();
+// The item of the clicked line, or 0 when the click chooses nothing.
+int ChooseByClick();
+int ChooseByKey();
+// After the current page has been drawn again on the return from an item.
+void RestoreAfterItem();
+
+}  // namespace tl2

@@ -70,11 +70,85 @@ void StartMouse() {
   ShowPointer();
 }
 
-// Stands in for the main loop: the contents page stays on screen until Esc.
-[[noreturn]] void WaitForEscape() {
-  while (ReadWholeKey() != kEscKey) {
+constexpr uint8_t kScanUp = 72;
+constexpr uint8_t kScanDown = 80;
+constexpr uint8_t kScanLeft = 75;
+constexpr uint8_t kScanRight = 77;
+constexpr uint8_t kScanPgUp = 73;
+constexpr uint8_t kScanPgDn = 81;
+
+bool InListBand(uint16_t y) {
+  return y >= kListBandTop && y <= kListBandBottom;
+}
+
+// The arrows of the bar turn the contents pages; the other buttons wait for the main loop.
+void ActOnBar() {
+  const MouseState& mouse = Records().mouseState;
+  if (InColumns(kPrevArrowButton, mouse.mouseX)) PrevContentsPage(true);
+  if (InColumns(kNextArrowButton, mouse.mouseX)) NextContentsPage(true);
+}
+
+// An item chosen here is not opened yet: the pointer that the choice hid comes back.
+void ActOnList() {
+  if (ChooseByClick() != 0) ShowPointer();
+}
+
+// Reads one key and moves the cursor or the page; false for Esc.
+bool ActOnKey() {
+  BeforeKey();
+  uint8_t code = pc::ReadKey();
+  if (code == 0) {
+    code = pc::ReadKey();
+    switch (code) {
+      case kScanUp:
+        MoveUp();
+        break;
+      case kScanDown:
+        MoveDown();
+        break;
+      case kScanLeft:
+        MoveLeft();
+        break;
+      case kScanRight:
+        MoveRight();
+        break;
+      case kScanPgUp:
+        PrevContentsPage(false);
+        break;
+      case kScanPgDn:
+        NextContentsPage(false);
+        break;
+      default:
+        break;
+    }
   }
-  pc::EndProgram(0);
+  if (code == kEscKey) return false;
+  if (code == kEnterKey) ChooseByKey();
+  return true;
+}
+
+// Stands in for the main loop until it exists: the keyboard cursor, the page keys, the arrows of
+// the bar and the pointer over the list work as there, in the same passes; choosing an item opens
+// nothing yet; Esc ends the program.
+[[noreturn]] void BrowseContents() {
+  MouseState& mouse = Records().mouseState;
+  for (;;) {
+    mouse.leftPressed = 0;
+    ShowPointer();
+    for (;;) {
+      if (mouse.leftPressed != 0 && mouse.mouseY >= kBarClickRow) {
+        mouse.leftPressed = 0;
+        HidePointer();
+        ActOnBar();
+        ShowPointer();
+      }
+      if (mouse.leftPressed != 0 && InListBand(mouse.mouseY)) ActOnList();
+      mouse.leftPressed = 0;
+      if (mouse.mouseMoved != 0 && InListBand(mouse.mouseY)) HoverTrack();
+      if (pc::KeyPressed()) break;
+    }
+    if (!ActOnKey()) pc::EndProgram(0);
+  }
 }
 
 void RampTextEntry(int from, int to) {
@@ -103,7 +177,7 @@ void RunGraphicsStartup() {
   StartMouse();
   StartContentsCursor();
   // The main loop takes this place.
-  WaitForEscape();
+  BrowseContents();
 }
 
 void CardSelection() {

@@ -62,6 +62,33 @@ void WriteProgramState(pc::JsonWriter& w, const ProgramState& s) {
   w.EndObject();
 }
 
+void WriteContentsCursor(pc::JsonWriter& w, const ContentsCursor& c) {
+  w.Key("ContentsCursor");
+  w.BeginObject();
+  w.Field("page", c.page);
+  w.Field("item", c.item);
+  w.Field("x", c.x);
+  w.Field("y", c.y);
+  w.Field("placed", c.placed);
+  w.Field("keyRectShown", c.keyRectShown);
+  w.EndObject();
+}
+
+void WriteHoverHighlight(pc::JsonWriter& w, const HoverHighlight& h) {
+  w.Key("HoverHighlight");
+  w.BeginObject();
+  w.Field("shown", h.shown);
+  w.Field("x", h.x);
+  w.Field("y", h.y);
+  w.EndObject();
+}
+
+void WritePageArea(pc::JsonWriter& w, const ButtonBarRecords& b) {
+  w.Field("HeaderShown", b.HeaderShown);
+  w.Field("penX", b.penX);
+  w.Field("penY", b.penY);
+}
+
 }  // namespace
 
 void WriteSystemState(pc::JsonWriter& writer) {
@@ -74,6 +101,9 @@ void WriteSystemState(pc::JsonWriter& writer) {
   WritePictureParams(writer, r.pictureParams);
   WritePaletteRecords(writer, r.palette);
   WritePlayerState(writer);
+  WriteContentsCursor(writer, r.contentsCursor);
+  WriteHoverHighlight(writer, r.hoverHighlight);
+  WritePageArea(writer, r.buttonBar);
 }
 
 }  // namespace tl2

@@ -12,6 +12,7 @@
 #include "archive/content_archive.h"
 #include "demo_magazine.h"
 #include "platform/machine.h"
+#include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "ui/button_bar.h"
@@ -31,16 +32,7 @@ class ContentsScreenTest : public MachineTest {
   }
 
   // The colour of one pixel, read back from the four planes.
-  int Pixel(int x, int y) {
-    const auto& memory = machine().vga.Memory();
-    const size_t offset = static_cast<size_t>(y * 80 + x / 8);
-    const int bit = 7 - (x % 8);
-    int colour = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-      colour |= ((memory[4 * offset + plane] >> bit) & 1) << plane;
-    }
-    return colour;
-  }
+  int Pixel(int x, int y) { return testing::PlanarPixel(machine().vga, x, y); }
 
   std::vector<int> Screen() {
     std::vector<int> pixels(static_cast<size_t>(kScreenWidth * kScreenHeight));

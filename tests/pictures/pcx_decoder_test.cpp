@@ -16,6 +16,7 @@
 #include "pcx_format.h"
 #include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
@@ -110,14 +111,7 @@ class PcxDecoderTest : public testing::MachineTest {
   }
 
   uint8_t PlanarPixel(int x, int y) {
-    const auto& memory = machine().vga.Memory();
-    const uint32_t cell = 4 * static_cast<uint32_t>(y * 80 + x / 8);
-    const int bit = 0x80 >> (x % 8);
-    uint8_t colour = 0;
-    for (int p = 0; p < 4; ++p) {
-      if (memory[cell + p] & bit) colour |= static_cast<uint8_t>(1 << p);
-    }
-    return colour;
+    return static_cast<uint8_t>(testing::PlanarPixel(machine().vga, x, y));
   }
 
   uint8_t Pixel(Decoder decoder, int x, int y) {

@@ -14,6 +14,7 @@
 #include "demo_magazine.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
@@ -136,16 +137,7 @@ class ButtonBarScreenTest : public testing::MachineTest {
  protected:
   void SetUp() override { InitGraph(kVgaDriver, kVgaHiMode, ""); }
 
-  int Pixel(int x, int y) {
-    const auto& memory = machine().vga.Memory();
-    const size_t offset = static_cast<size_t>(y * 80 + x / 8);
-    const int bit = 7 - (x % 8);
-    int colour = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-      colour |= ((memory[4 * offset + plane] >> bit) & 1) << plane;
-    }
-    return colour;
-  }
+  int Pixel(int x, int y) { return testing::PlanarPixel(machine().vga, x, y); }
   void Paint(const std::function<int(int, int)>& colourAt) {
     auto& memory = machine().vga.MutableMemory();
     for (int y = 0; y < kScreenHeight; ++y) {

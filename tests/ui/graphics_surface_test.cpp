@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "platform/font.h"
+#include "support/planes.h"
 #include "support/test_machine.h"
 
 namespace tl2 {
@@ -22,15 +23,7 @@ class GraphicsSurfaceTest : public testing::MachineTest {
   const pc::Vga& vga() { return machine().vga; }
 
   // The colour index of a pixel, assembled from the four planes.
-  int Pixel(int x, int y) {
-    const uint32_t offset = static_cast<uint32_t>(y * 80 + x / 8);
-    const int bit = 7 - (x % 8);
-    int colour = 0;
-    for (int plane = 0; plane < 4; ++plane) {
-      colour |= ((vga().Memory()[4 * offset + plane] >> bit) & 1) << plane;
-    }
-    return colour;
-  }
+  int Pixel(int x, int y) { return testing::PlanarPixel(vga(), x, y); }
 
   void Fill(int x1, int y1, int x2, int y2, uint8_t colour) {
     SetFillStyle(kSolidFill, colour);

@@ -170,9 +170,9 @@ class ButtonBarScreenTest : public testing::MachineTest {
   }
 };
 
-TEST_F(ButtonBarScreenTest, CaptureTakesTheTableRectanglesWithTheRowBelowTheScreenLeftOut) {
-  Paint([](int x, int y) { return (x * 7 + y * 3) % 16; });
-  CaptureInterfaceSprites();
+// Every sprite has its table rectangle's size (the row below the screen left out) and holds the
+// pixels that `expected` gives for the rectangle.
+void ExpectSpritesHold(const std::function<int(int, int)>& expected) {
   for (int i = 0; i < kSpriteCount; ++i) {
     const SpriteRect& r = kSpriteRects[i];
     const Image& image = SpriteImage(static_cast<Sprite>(i));
@@ -181,10 +181,17 @@ TEST_F(ButtonBarScreenTest, CaptureTakesTheTableRectanglesWithTheRowBelowTheScre
     ASSERT_EQ(image.height, lastRow - r.y1 + 1) << i;
     for (int y = r.y1; y <= lastRow; ++y) {
       for (int x = r.x1; x <= r.x2; ++x) {
-        ASSERT_EQ(image.pixels[(y - r.y1) * image.width + (x - r.x1)], Pixel(x, y)) << i;
+        ASSERT_EQ(image.pixels[(y - r.y1) * image.width + (x - r.x1)], expected(x, y))
+            << "sprite " << i << " at " << x << "," << y;
       }
     }
   }
+}
+
+TEST_F(ButtonBarScreenTest, CaptureTakesTheTableRectanglesWithTheRowBelowTheScreenLeftOut) {
+  Paint([](int x, int y) { return (x * 7 + y * 3) % 16; });
+  CaptureInterfaceSprites();
+  ExpectSpritesHold([this](int x, int y) { return Pixel(x, y); });
   EXPECT_EQ(SpriteImage(Sprite::BarStrip).height, 65);
   EXPECT_EQ(SpriteImage(Sprite::BtnOptionsUp).height, 59);
   EXPECT_EQ(SpriteImage(Sprite::BtnMusicUp).height, 60);
@@ -283,20 +290,7 @@ TEST_F(ButtonBarScreenTest, LoadInterfaceSpritesCapturesTheDemoSheetAndClearsThe
   Records().buttonBar.HeaderShown = true;
   LoadInterfaceSprites();
   const kit::IndexedImage sheet = kit::DemoSpriteSheet();
-  for (int i = 0; i < kSpriteCount; ++i) {
-    const SpriteRect& r = kSpriteRects[i];
-    const Image& image = SpriteImage(static_cast<Sprite>(i));
-    const int lastRow = std::min(r.y2, kScreenHeight - 1);
-    ASSERT_EQ(image.width, r.x2 - r.x1 + 1) << i;
-    ASSERT_EQ(image.height, lastRow - r.y1 + 1) << i;
-    for (int y = r.y1; y <= lastRow; ++y) {
-      for (int x = r.x1; x <= r.x2; ++x) {
-        ASSERT_EQ(image.pixels[(y - r.y1) * image.width + (x - r.x1)],
-                  sheet.pixels[y * sheet.width + x])
-            << "sprite " << i << " at " << x << "," << y;
-      }
-    }
-  }
+  ExpectSpritesHold([&sheet](int x, int y) { return int{sheet.pixels[y * sheet.width + x]}; });
   EXPECT_FALSE(Records().buttonBar.HeaderShown);
   EXPECT_EQ(Pixel(320, 300), 0);
   // The header and the bar stay as the sheet has them.

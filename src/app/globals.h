@@ -13,6 +13,7 @@
 #include "contents/contents_cursor.h"
 #include "pictures/palette_timing.h"
 #include "pictures/svga_cards.h"
+#include "reader/reader_state.h"
 #include "ui/button_bar.h"
 #include "ui/graphics_surface.h"
 #include "ui/mouse_input.h"
@@ -42,6 +43,8 @@ struct SystemRecords {
   ItemCatalogue catalogue;
   ContentsCursor contentsCursor;    // the keyboard cursor over the contents lines
   HoverHighlight hoverHighlight;    // the rectangle under the mouse pointer
+  ReaderState reader;               // the article on screen
+  std::vector<uint8_t> frameBuffer;  // one animation frame, allocated by the player on first use
   std::vector<uint8_t> copyBuffer;  // kCopyBlockSize bytes once AllocateCopyBuffer has run
 };
 

@@ -4,12 +4,15 @@
 #include <cstdint>
 
 #include "app/globals.h"
+#include "app/intro_exit.h"
+#include "app/main_loop.h"
 #include "app/program_state.h"
 #include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
 #include "music/module_player.h"
+#include "music/music_control.h"
 #include "pictures/palette_timing.h"
 #include "pictures/pcx_decoder.h"
 #include "pictures/svga_cards.h"
@@ -37,6 +40,12 @@ bool FirstStart() {
   return !Records().state.configLoaded;
 }
 
+// The intro is seen once per copy, and only with a sound card: the speaker cannot carry its music.
+bool IntroDue() {
+  const int16_t device = Records().config.soundDevice;
+  return FirstStart() && device != kDeviceSpeaker && device != kDeviceNone;
+}
+
 void FadeOutTextScreen() {
   Records().pictureParams.fadeDelay = kTextFadeDelay;
   FadeToBlack();
@@ -60,95 +69,13 @@ void HandOverCard() {
   CloseGraph();
   pc::WriteLn(kCardFailedMessage);
   ReadWholeKey();
-  // The exit sequence that saves the configuration takes this place once it exists.
-  pc::EndProgram(0);
+  ExitProgram();
 }
 
 void StartMouse() {
   DetectMouse();
   InstallMouse();
   ShowPointer();
-}
-
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanDown = 80;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanPgUp = 73;
-constexpr uint8_t kScanPgDn = 81;
-
-bool InListBand(uint16_t y) {
-  return y >= kListBandTop && y <= kListBandBottom;
-}
-
-// The arrows of the bar turn the contents pages; the other buttons wait for the main loop.
-void ActOnBar() {
-  const MouseState& mouse = Records().mouseState;
-  if (InColumns(kPrevArrowButton, mouse.mouseX)) PrevContentsPage(true);
-  if (InColumns(kNextArrowButton, mouse.mouseX)) NextContentsPage(true);
-}
-
-// An item chosen here is not opened yet: the pointer that the choice hid comes back.
-void ActOnList() {
-  if (ChooseByClick() != 0) ShowPointer();
-}
-
-// Reads one key and moves the cursor or the page; false for Esc.
-bool ActOnKey() {
-  BeforeKey();
-  uint8_t code = pc::ReadKey();
-  if (code == 0) {
-    code = pc::ReadKey();
-    switch (code) {
-      case kScanUp:
-        MoveUp();
-        break;
-      case kScanDown:
-        MoveDown();
-        break;
-      case kScanLeft:
-        MoveLeft();
-        break;
-      case kScanRight:
-        MoveRight();
-        break;
-      case kScanPgUp:
-        PrevContentsPage(false);
-        break;
-      case kScanPgDn:
-        NextContentsPage(false);
-        break;
-      default:
-        break;
-    }
-  }
-  if (code == kEscKey) return false;
-  if (code == kEnterKey) ChooseByKey();
-  return true;
-}
-
-// Stands in for the main loop until it exists: the keyboard cursor, the page keys, the arrows of
-// the bar and the pointer over the list work as there, in the same passes; choosing an item opens
-// nothing yet; Esc ends the program.
-[[noreturn]] void BrowseContents() {
-  MouseState& mouse = Records().mouseState;
-  for (;;) {
-    mouse.leftPressed = 0;
-    ShowPointer();
-    for (;;) {
-      if (mouse.leftPressed != 0 && mouse.mouseY >= kBarClickRow) {
-        mouse.leftPressed = 0;
-        HidePointer();
-        ActOnBar();
-        ShowPointer();
-      }
-      if (mouse.leftPressed != 0 && InListBand(mouse.mouseY)) ActOnList();
-      mouse.leftPressed = 0;
-      if (mouse.mouseMoved != 0 && InListBand(mouse.mouseY)) HoverTrack();
-      if (pc::KeyPressed()) break;
-    }
-    if (!ActOnKey()) pc::EndProgram(0);
-  }
 }
 
 void RampTextEntry(int from, int to) {
@@ -165,7 +92,7 @@ void RampTextEntry(int from, int to) {
 
 void RunGraphicsStartup() {
   FadeOutTextScreen();
-  // A first start with a sound card plays the intro here; it leaves the intro module playing.
+  if (IntroDue()) PlayIntro();
   OpenGraphicsScreen();
   if (FirstStart()) CardSelection();
   HandOverCard();
@@ -173,11 +100,10 @@ void RunGraphicsStartup() {
   RestoreColourLevel();
   StopModule();
   Records().state.moduleName = kFirstBackgroundModule;
-  // With music on, the background module starts here, after the first page has faded in.
+  if (Records().state.musicOn) StartBackgroundMusic();
   StartMouse();
   StartContentsCursor();
-  // The main loop takes this place.
-  BrowseContents();
+  MainLoop();
 }
 
 void CardSelection() {

@@ -20,8 +20,6 @@ inline constexpr uint8_t kTextEntry = 13;
 inline constexpr uint8_t kTextGreenStep = 10;
 inline constexpr uint8_t kTextBlueStep = 15;
 inline constexpr uint16_t kColourRampDelayMs = 3;
-inline constexpr uint8_t kEscKey = 27;
-inline constexpr uint8_t kEnterKey = 13;
 
 // From the fade of the text screen to the running contents screen. Never returns: the program ends
 // through pc::EndProgram.

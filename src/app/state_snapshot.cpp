@@ -57,8 +57,24 @@ void WriteProgramState(pc::JsonWriter& w, const ProgramState& s) {
   w.Field("configLoaded", s.configLoaded);
   w.Field("introModuleWritten", s.introModuleWritten);
   w.Field("soundAvailable", s.soundAvailable);
+  w.Field("saveMode", s.saveMode);
   w.Field("musicOn", s.musicOn);
+  w.Field("musicFadedOut", s.musicFadedOut);
+  w.Field("moduleChoice", s.moduleChoice);
   w.Field("moduleName", pc::Utf8FromCp437(s.moduleName));
+  w.Field("pointerChoice", s.pointerChoice);
+  w.Field("lastKey", s.lastKey);
+  w.EndObject();
+}
+
+void WriteReaderState(pc::JsonWriter& w, const ReaderState& r) {
+  w.Key("ReaderState");
+  w.BeginObject();
+  w.Field("item", r.item);
+  w.Field("pageIndex", r.pageIndex);
+  w.Field("CrLineEnds", r.CrLineEnds);
+  w.Field("fileOpen", r.fileOpen);
+  w.Field("ArrowFlashPending", static_cast<int32_t>(r.ArrowFlashPending));
   w.EndObject();
 }
 
@@ -104,6 +120,7 @@ void WriteSystemState(pc::JsonWriter& writer) {
   WriteContentsCursor(writer, r.contentsCursor);
   WriteHoverHighlight(writer, r.hoverHighlight);
   WritePageArea(writer, r.buttonBar);
+  WriteReaderState(writer, r.reader);
 }
 
 }  // namespace tl2

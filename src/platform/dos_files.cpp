@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 
 namespace pc {
@@ -269,6 +270,26 @@ uint16_t DosFiles::Delete(std::string_view name) {
   if (::unlink(path.c_str()) != 0) return ErrorForName(errno, path);
   if (diskFree_) *diskFree_ += info.size;
   return kDosOk;
+}
+
+uint16_t DosFiles::Rename(std::string_view from, std::string_view to) {
+  const std::string source(from);
+  const std::string target(to);
+  if (!UsableName(source) || !UsableName(target)) return kDosFileNotFound;
+  const NameInfo sourceInfo = Inspect(source);
+  if (!sourceInfo.exists) return kDosFileNotFound;
+  if (sourceInfo.directory) return kDosAccessDenied;
+  const NameInfo targetInfo = Inspect(target);
+  if (targetInfo.exists && (targetInfo.directory || targetInfo.readOnly)) return kDosAccessDenied;
+  if (::rename(source.c_str(), target.c_str()) != 0) return ErrorForName(errno, target);
+  if (diskFree_ && targetInfo.exists) *diskFree_ += targetInfo.size;
+  return kDosOk;
+}
+
+uint16_t DosFiles::Commit(DosHandle handle) {
+  Slot* slot = Find(handle);
+  if (slot == nullptr) return kDosInvalidHandle;
+  return ::fsync(slot->fd) == 0 ? kDosOk : WriteErrorFromErrno(errno);
 }
 
 uint16_t DosFiles::FileSize(DosHandle handle, uint32_t& size) {

@@ -53,6 +53,13 @@ class DosFiles {
   uint16_t Close(DosHandle handle);
   // 41h.
   uint16_t Delete(std::string_view name);
+  // 56h. Unlike DOS, an existing file of the new name is replaced, in one step of the host's file
+  // system, so that a file written under a temporary name takes the place of a good one without a
+  // moment in which neither exists. A read-only or missing source, or a read-only target, gives 5
+  // or 2.
+  uint16_t Rename(std::string_view from, std::string_view to);
+  // 68h: the file's data reaches the disk before the call returns.
+  uint16_t Commit(DosHandle handle);
   // The size, found by seeking to the end and back.
   uint16_t FileSize(DosHandle handle, uint32_t& size);
 

@@ -82,6 +82,12 @@ void Machine::IdlePoll(PollKind kind) {
   MoveClockTo(now_ + kPollStepNs);
 }
 
+void Machine::IdleSlice(int64_t ns) {
+  SettleCharges();
+  inputWaitNs_ += ns;
+  MoveClockTo(now_ + ns);
+}
+
 void Machine::Charge(int64_t ns) {
   pendingCharge_ += ns;
   if (pendingCharge_ >= kChargeSettleNs) SettleCharges();

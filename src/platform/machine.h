@@ -37,7 +37,9 @@ enum class PollKind { kInput, kOther };
 // Costs of the emulated CPU's work, in nanoseconds of emulated time. The magazine's effects were
 // paced by what a 486 with a local-bus VGA card could do between two retraces; charging that time
 // keeps a slide or a fade at the length its author saw.
-inline constexpr int64_t kPollStepNs = 10'000;      // a poll that finds nothing
+inline constexpr int64_t kPollStepNs = 10'000;  // a poll that finds nothing
+// A released time slice: short enough that no reaction to input is noticeably late.
+inline constexpr int64_t kTimeSliceNs = 2'000'000;
 inline constexpr int64_t kSpinIterationNs = 500;    // one iteration of a count-down loop
 inline constexpr int64_t kVideoAccessNs = 100;      // one byte read or written in video memory
 inline constexpr int64_t kPortAccessNs = 500;       // one I/O port read or write
@@ -103,6 +105,8 @@ class Machine {
   void Wait(int64_t ns);
   // A poll that found nothing: the clock moves by the poll step.
   void IdlePoll(PollKind kind);
+  // The program gave up `ns` while waiting for input: like a long input poll.
+  void IdleSlice(int64_t ns);
   // Work of the emulated CPU: added to the clock in steps, without servicing in between.
   void Charge(int64_t ns);
   // Adds pending work to the clock now (before anything that reads the clock).

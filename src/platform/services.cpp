@@ -231,6 +231,10 @@ void Delay(uint16_t ms) {
   M().Wait(static_cast<int64_t>(ms) * 1'000'000);
 }
 
+void ReleaseTimeSlice() {
+  M().IdleSlice(kTimeSliceNs);
+}
+
 void SpinLoop(uint32_t iterations) {
   M().Wait(static_cast<int64_t>(iterations) * kSpinIterationNs);
 }
@@ -263,6 +267,12 @@ uint16_t DosClose(DosHandle handle) {
 }
 uint16_t DosDelete(std::string_view name) {
   return M().dos.Delete(name);
+}
+uint16_t DosRename(std::string_view from, std::string_view to) {
+  return M().dos.Rename(from, to);
+}
+uint16_t DosCommit(DosHandle handle) {
+  return M().dos.Commit(handle);
 }
 uint16_t DosFileSize(DosHandle handle, uint32_t& size) {
   return M().dos.FileSize(handle, size);

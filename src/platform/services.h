@@ -76,6 +76,11 @@ void Delay(uint16_t ms);
 // A count-down loop of `iterations` (each kSpinIterationNs long).
 void SpinLoop(uint32_t iterations);
 
+// Function 1680h of interrupt 2Fh: the program has nothing to do until input comes, so the machine
+// may idle for a short slice (kTimeSliceNs) instead of spinning. Counts as time spent waiting for
+// input.
+void ReleaseTimeSlice();
+
 // --- DOS files (interrupt 21h) -------------------------------------------------------------------
 uint16_t DosOpen(std::string_view name, DosAccess access, DosHandle& handle);
 uint16_t DosCreate(std::string_view name, DosHandle& handle);
@@ -86,10 +91,13 @@ uint16_t DosReadExact(DosHandle handle, void* buffer, uint32_t count);
 uint16_t DosWriteAll(DosHandle handle, const void* buffer, uint32_t count);
 uint16_t DosClose(DosHandle handle);
 uint16_t DosDelete(std::string_view name);
+uint16_t DosRename(std::string_view from, std::string_view to);
+uint16_t DosCommit(DosHandle handle);
 uint16_t DosFileSize(DosHandle handle, uint32_t& size);
 
-// --- the run-time library --------------------------------------------------------------------------
-// Ends the program with `exitCode` after the exit procedures.
+// --- the run-time library
+// -------------------------------------------------------------------------- Ends the program with
+// `exitCode` after the exit procedures.
 [[noreturn]] void EndProgram(int exitCode);
 // "Runtime error N at LOCATION." on the text console and stderr, then ends with N.
 [[noreturn]] void RunError(uint16_t code, std::string_view location);

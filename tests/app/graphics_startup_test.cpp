@@ -163,8 +163,11 @@ TEST_F(GraphicsStartupTest, FirstStartChoosesTheCardAndTakesThePicturesLevel) {
   EXPECT_EQ(r.state.moduleName, "tl#2_1.mod");
   EXPECT_EQ(r.pictureParams.bankSave1.size(), kBankSaveSize);
   EXPECT_EQ(r.pictureParams.bankSave2.size(), kBankSaveSize);
-  EXPECT_EQ(machine_->vga.BiosMode(), 0x12);
-  EXPECT_EQ(machine_->vga.Dac()[13], (Rgb{20, 30, 35}));
+  // The contents screen ran in the picture's own text colour until Esc faded it out.
+  EXPECT_TRUE(std::any_of(host_.samples.begin(), host_.samples.end(), [](const Sample& s) {
+    return s.biosMode == 0x12 && s.dac[13] == Rgb{20, 30, 35};
+  }));
+  EXPECT_EQ(machine_->vga.BiosMode(), 0x03);
 }
 
 TEST_F(GraphicsStartupTest, LaterStartFadesTheTextScreenThenRampsTheTextColour) {
@@ -200,7 +203,6 @@ TEST_F(GraphicsStartupTest, LaterStartFadesTheTextScreenThenRampsTheTextColour) 
   for (size_t i = 1; i < firstSeen.size(); ++i) {
     EXPECT_NEAR(double(firstSeen[i] - firstSeen[i - 1]), 3e6, 0.2e6) << i;
   }
-  EXPECT_EQ(machine_->vga.Dac()[13], (Rgb{25, 35, 40}));
   EXPECT_EQ(Records().config.colourLevel, 25);
 }
 

@@ -7,6 +7,6 @@ set(EXPECT_STDOUT
 set(EXPECT_JSON card.json)
 set(EXPECT_JSON_KEYS
   [["Config":{"soundDevice":7,"mixRate":16510,"videoCard":0,"volume":195,]]
-  [["introModuleWritten":true,"soundAvailable":true,"musicOn":true,"moduleName":"tl2.mod"]])
+  [["introModuleWritten":true,"soundAvailable":true,"saveMode":false,"musicOn":true,"musicFadedOut":0,"moduleChoice":1,"moduleName":"tl2.mod"]])
 set(EXPECT_FILES tl2.mod)
 set(EXPECT_FILE_COUNT 4)

@@ -10,7 +10,7 @@ set(REJECT_STDOUT "Input startup mixing speed:" "Runtime error")
 set(EXPECT_JSON setup.json)
 set(EXPECT_JSON_KEYS
   [["Config":{"soundDevice":255,"mixRate":0,"videoCard":0,"volume":0,]]
-  [["configLoaded":false,"introModuleWritten":false,"soundAvailable":false,"musicOn":false,]]
+  [["configLoaded":false,"introModuleWritten":false,"soundAvailable":false,"saveMode":false,"musicOn":false,]]
   [["moduleName":"tl#2_1.mod"]])
 set(ABSENT_FILES tl2.mod tl2.cfg)
 set(EXPECT_FILE_COUNT 3)

@@ -7,6 +7,6 @@ set(REJECT_STDOUT "Ez nem speaker!" "Nem kell zene?")
 set(EXPECT_JSON speaker.json)
 set(EXPECT_JSON_KEYS
   [["Config":{"soundDevice":0,"mixRate":10010,"videoCard":0,"volume":195,]]
-  [["introModuleWritten":false,"soundAvailable":true,"musicOn":true,"moduleName":"tl#2_1.mod"]])
+  [["introModuleWritten":false,"soundAvailable":true,"saveMode":false,"musicOn":true,"musicFadedOut":0,"moduleChoice":1,"moduleName":"tl#2_1.mod"]])
 set(ABSENT_FILES tl2.mod)
 set(EXPECT_FILE_COUNT 3)

@@ -1,0 +1,116 @@
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "contents/contents_pages.h"
+#include "platform/vga.h"
+#include "support/magazine_run.h"
+
+namespace tl2::testing {
+namespace {
+
+// Where item n's line can be clicked: the script that turns to its page, and the point.
+struct LinePlace {
+  std::string pageKeys;
+  int x = 0;
+  int y = 0;
+};
+
+LinePlace PlaceOf(int item) {
+  for (int page = 1; page <= kContentsPages; ++page) {
+    for (const bool right : {false, true}) {
+      for (int row = 1; row <= kContentsRows; ++row) {
+        if (ContentsItemAt(page, right, row) != item) continue;
+        LinePlace place;
+        for (int p = 1; p < page; ++p) place.pageKeys += "key PgDn\n";
+        // A click while a page is still being drawn is dropped with the page's other input.
+        if (page > 1) place.pageKeys += "wait 500\n";
+        place.x = (right ? kRightColumnX : kLeftColumnX) + 20;
+        place.y = ContentsRowY(row) + 5;
+        return place;
+      }
+    }
+  }
+  ADD_FAILURE() << "item " << item << " is on no page";
+  return {};
+}
+
+std::string ClickOn(int item) {
+  const LinePlace place = PlaceOf(item);
+  return place.pageKeys + "click " + std::to_string(place.x) + " " + std::to_string(place.y) +
+         "\nwait 500\n";
+}
+
+class MainLoopTest : public MagazineRunTest {};
+
+TEST_F(MainLoopTest, ClicksOutsideTheButtonsAndTheListDoNothing) {
+  PutConfigFile(kSilentLaterStart);
+  // Between the arrow and the options button, the back button, a gap, and y 407..420 over the
+  // list's columns; the pointer goes back to the same place for the second shot.
+  const std::string script =
+      "wait 6000\nmove 620 300\nwait 200\nshot before.png\n"
+      "click 60 450\nclick 230 450\nclick 270 450\nclick 370 440\nclick 100 407\nclick 400 420\n"
+      "move 620 300\nwait 200\nshot after.png\nkey Esc\n";
+  EXPECT_EQ(Run(script), 0);
+  EXPECT_EQ(ReadHostFile("before.png"), ReadHostFile("after.png"));
+  EXPECT_EQ(Records().contentsCursor.page, 1);
+  EXPECT_FALSE(Records().state.saveMode);
+}
+
+TEST_F(MainLoopTest, WithoutSoundTheMusicControlsAndTheMusicItemDoNothing) {
+  PutConfigFile(kSilentLaterStart);
+  const std::string script =
+      "wait 6000\nkey F2\nclick 320 450\n" + ClickOn(139) + "key F3\n" + ClickOn(139) + "key Esc\n";
+  EXPECT_EQ(Run(script), 0);
+  EXPECT_FALSE(Records().state.musicOn);
+  EXPECT_EQ(Records().state.musicFadedOut, 0);
+  EXPECT_TRUE(Records().state.saveMode);
+  EXPECT_FALSE(Exists("scat.mod"));
+  EXPECT_FALSE(Exists("tl_2_139.txt"));
+}
+
+TEST_F(MainLoopTest, SaveModeWritesTheChosenItemsAndLeavesTheScreen) {
+  PutConfigFile(kSilentLaterStart);
+  // Both shots with the pointer on the picture's line, before and after it is chosen.
+  const LinePlace picture = PlaceOf(13);
+  const std::string point = std::to_string(picture.x) + " " + std::to_string(picture.y) + "\n";
+  const std::string script = "wait 6000\nkey F3\n" + picture.pageKeys + "move " + point +
+                             "wait 200\nshot before.png\nclick " + point +
+                             "wait 500\nshot after.png\n" + ClickOn(147) + "key Esc\n";
+  EXPECT_EQ(Run(script), 0);
+  EXPECT_TRUE(Exists("tl_2_13.pcx"));
+  EXPECT_FALSE(Exists("tl_2_13.txt"));
+  EXPECT_TRUE(Exists("alarmc10.zip"));
+  EXPECT_TRUE(Exists("tl_2_147.txt"));
+  EXPECT_EQ(ReadHostFile("before.png"), ReadHostFile("after.png"));
+  EXPECT_TRUE(Records().state.saveMode);
+}
+
+TEST_F(MainLoopTest, SaveModeButtonTogglesAndShowsTheMode) {
+  PutConfigFile(kSilentLaterStart);
+  EXPECT_EQ(Run("wait 6000\nclick 400 450\nwait 300\nclick 400 450\nwait 300\nkey F3\nkey Esc\n"),
+            0);
+  EXPECT_TRUE(Records().state.saveMode);
+}
+
+TEST_F(MainLoopTest, AScanCodeOf27EndsTheProgramLikeEsc) {
+  PutConfigFile(kSilentLaterStart);
+  pc::ScriptCommand altKey;
+  altKey.kind = pc::ScriptCommand::Kind::kKey;
+  altKey.keystroke = 0x1B00;  // no character, scan code 27
+  std::vector<pc::ScriptCommand> extra{altKey};
+  std::ofstream("scat.mod") << "left by an earlier run";
+  EXPECT_EQ(Run("wait 6000\n", extra), 0);
+  EXPECT_EQ(Records().state.lastKey, 27);
+  EXPECT_FALSE(Exists("scat.mod"));
+  const ConfigBytes saved = EncodeConfig(kSilentLaterStart);
+  EXPECT_EQ(ReadHostFile("tl2.cfg"), std::vector<uint8_t>(saved.begin(), saved.end()));
+  EXPECT_EQ(machine_->vga.BiosMode(), 0x03);
+}
+
+}  // namespace
+}  // namespace tl2::testing

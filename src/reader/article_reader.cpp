@@ -236,7 +236,8 @@ void PreviousPage() {
   FlashArrow(Arrow::Previous, FlashDirection::Up);
   reader.ArrowFlashPending = ArrowFlash::kLeft;
   const int32_t item = std::clamp(reader.item, 0, kItemCount);
-  reader.firstPageSlot = FindPageIndex(Records().catalogue.itemFirstPage[static_cast<size_t>(item)]);
+  reader.firstPageSlot =
+      FindPageIndex(Records().catalogue.itemFirstPage[static_cast<size_t>(item)]);
   // Only the band below the header is cleared: the header stays and is drawn over again.
   Records().buttonBar.HeaderShown = true;
   HidePointer();

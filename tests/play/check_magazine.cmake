@@ -12,6 +12,8 @@
 #   EXPECT_FILES, ABSENT_FILES     files that must or must not be in the folder afterwards
 #   EXPECT_FILE_COUNT the number of files in the folder afterwards
 #   SHOT, PIXEL, EXPECT_PROBE  a shot, a pixel "X Y" of it, and what png_probe prints for it
+#   SHOT_PROBES       more of the same, one entry "NAME.png X Y WIDTH HEIGHT RRGGBB" each
+#   EXPECT_CONFIG_HEX the bytes of "tl2.cfg" after the run, as hex digits
 # KIT is tl2kit, PROBE is png_probe.
 set(EXPECT_RC 0)
 include("${CASE}.expect.cmake")
@@ -83,6 +85,33 @@ if(DEFINED SHOT)
   string(STRIP "${probe}" probe)
   if(NOT probe_rc EQUAL 0 OR NOT probe STREQUAL "${EXPECT_PROBE}")
     message(FATAL_ERROR "${SHOT}: got '${probe}' (${probe_err}), expected '${EXPECT_PROBE}'")
+  endif()
+endif()
+
+foreach(entry IN LISTS SHOT_PROBES)
+  separate_arguments(fields UNIX_COMMAND "${entry}")
+  list(GET fields 0 name)
+  list(SUBLIST fields 1 2 pixel)
+  list(SUBLIST fields 3 3 expected)
+  list(JOIN expected " " expected)
+  execute_process(
+    COMMAND "${PROBE}" "${WORK}/shots/${name}" ${pixel}
+    RESULT_VARIABLE probe_rc
+    OUTPUT_VARIABLE probe
+    ERROR_VARIABLE probe_err)
+  string(STRIP "${probe}" probe)
+  if(NOT probe_rc EQUAL 0 OR NOT probe STREQUAL "${expected}")
+    message(FATAL_ERROR "${name} at ${pixel}: got '${probe}' (${probe_err}), expected '${expected}'")
+  endif()
+endforeach()
+
+if(DEFINED EXPECT_CONFIG_HEX)
+  if(NOT EXISTS "${WORK}/tl2.cfg")
+    message(FATAL_ERROR "tl2.cfg was not written")
+  endif()
+  file(READ "${WORK}/tl2.cfg" config HEX)
+  if(NOT config STREQUAL "${EXPECT_CONFIG_HEX}")
+    message(FATAL_ERROR "tl2.cfg holds ${config}, not ${EXPECT_CONFIG_HEX}")
   endif()
 endif()
 

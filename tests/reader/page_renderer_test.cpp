@@ -266,8 +266,8 @@ TEST_F(PageRendererTest, PagePicturesBelongToItem2Page2AndItem5Page1) {
     }
     for (const Place& place : places) {
       const Image& image = SpriteImage(place.sprite);
-      ASSERT_TRUE(std::any_of(image.pixels.begin(), image.pixels.end(),
-                              [](uint8_t p) { return p != 0; }));
+      ASSERT_TRUE(
+          std::any_of(image.pixels.begin(), image.pixels.end(), [](uint8_t p) { return p != 0; }));
       const bool want = c.shown && place.item == c.item;
       bool same = true;
       bool blank = true;

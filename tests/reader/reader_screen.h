@@ -67,11 +67,12 @@ class ReaderScreenTest : public ContentsScreenTest {
   void SetArticle(int item, const std::vector<std::string>& pages) {
     const int slot = Slot(item);
     const int32_t offset = loaded_.pageStart[static_cast<size_t>(slot)];
-    const int32_t room = loaded_.pageStart[static_cast<size_t>(slot + loaded_.itemPageCount[item])] -
-                         offset;
+    const int32_t room =
+        loaded_.pageStart[static_cast<size_t>(slot + loaded_.itemPageCount[item])] - offset;
     std::string text;
     for (size_t k = 0; k < pages.size(); ++k) {
-      Catalogue().pageStart[static_cast<size_t>(slot) + k] = offset + static_cast<int32_t>(text.size());
+      Catalogue().pageStart[static_cast<size_t>(slot) + k] =
+          offset + static_cast<int32_t>(text.size());
       text += pages[k];
       text += static_cast<char>(kPageBreak);
     }

@@ -42,6 +42,7 @@ struct Start {
   uint8_t pointerChoice = 1;
   int pointX = -1;  // the pointer stands here before the input, with no movement noted
   int pointY = 0;
+  bool clickBeforeOpening = false;  // a click there before the panel is drawn
 };
 
 // A sprite at its place, or (no sprite) a switch's place left black.
@@ -57,6 +58,7 @@ struct Expect {
   uint8_t level = 20;
   uint8_t moduleChoice = 1;
   uint8_t pointerChoice = 1;
+  uint8_t pointerShape = kPointerMouseShape;
   int playerRate = 0;  // 0: nothing plays (the module is stopped before the input)
   int channelVolume = kUntouchedVolume;
   int shownRate = 0;  // 0: no rate beside the mixing slider
@@ -75,7 +77,8 @@ Shown Knob(int x, int row) {
   return {Sprite::SliderKnob, x, row};
 }
 
-// The music plays at the setting's rate, unless the device is none.
+// The panel over the demo magazine's contents screen, with the music, the mouse and entry 13 set
+// up as each case says.
 class OptionsPanelTest : public testing::ContentsScreenTest {
  protected:
   void Prepare(const Start& s) {
@@ -176,6 +179,7 @@ class OptionsPanelTest : public testing::ContentsScreenTest {
     EXPECT_EQ(Entry13()[0], e.level);
     EXPECT_EQ(Records().state.moduleChoice, e.moduleChoice);
     EXPECT_EQ(Records().state.pointerChoice, e.pointerChoice);
+    EXPECT_EQ(Records().mouse.pointerShape, e.pointerShape);
     EXPECT_EQ(Records().mouseState.leftPressed, e.leftPressed);
     const std::string player = PlayerState();
     if (e.playerRate == 0) {
@@ -200,8 +204,30 @@ class OptionsPanelTest : public testing::ContentsScreenTest {
     for (const Shown& shown : e.shown) EXPECT_TRUE(Shows(shown));
   }
 
+  // The options button's pressed picture reaches four columns left of the one in the bar: they
+  // show whether the button was pressed since they were blackened.
+  void BlackenLeftOfOptionsButton() {
+    SetFillStyle(kEmptyFill, 0);
+    Bar(71, 421, 74, 478);
+  }
+  ::testing::AssertionResult OptionsButtonWasPressed() {
+    const Image& down = SpriteImage(Sprite::BtnOptionsDown);
+    bool drawn = false;
+    for (int y = 0; y < down.height; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const int want = down.pixels[static_cast<size_t>(y * down.width + x)];
+        if (Pixel(71 + x, 421 + y) != want) return ::testing::AssertionFailure() << "not pressed";
+        drawn = drawn || want != 0;
+      }
+    }
+    if (!drawn) return ::testing::AssertionFailure() << "the pressed picture is black there";
+    return ::testing::AssertionSuccess();
+  }
+
   void ExpectLeft(uint8_t level) {
+    BlackenLeftOfOptionsButton();
     LeaveOptionsPanel(panel_);
+    EXPECT_TRUE(OptionsButtonWasPressed());
     EXPECT_EQ(Records().config.colourLevel, level);
     EXPECT_TRUE(Blank(0, 142, 639, 414));
     EXPECT_EQ(Records().mouseState.leftPressed, 0);
@@ -220,10 +246,17 @@ class OptionsPanelTest : public testing::ContentsScreenTest {
     SCOPED_TRACE(c.name);
     ResetPanelRecords();
     Prepare(c.setup);
+    if (c.setup.clickBeforeOpening) {
+      machine().mouse.HostMoveTo(c.setup.pointX, c.setup.pointY);
+      machine().mouse.HostButton(true, true);
+      machine().mouse.HostButton(true, false);
+    }
+    BlackenLeftOfOptionsButton();
     DrawOptionsPanel(panel_);
+    EXPECT_TRUE(OptionsButtonWasPressed());
     StopModule();
     SetChannelVolumes(kUntouchedVolume, kUntouchedVolume, kUntouchedVolume, kUntouchedVolume);
-    if (c.setup.pointX >= 0) {
+    if (c.setup.pointX >= 0 && !c.setup.clickBeforeOpening) {
       machine().mouse.HostMoveTo(c.setup.pointX, c.setup.pointY);
       Records().mouseState.mouseMoved = 0;
     }
@@ -341,7 +374,11 @@ TEST_F(OptionsPanelTest, ControlsFollowKeysClicksAndDragsWithinTheirLimits) {
       {"no sound: only brightness, pointer and F1 work",
        {.device = kNoSound},
        soundKeys + "type ,\nkey Tab",
-       {.level = 21, .pointerChoice = 2, .shown = soundOffPointerDown, .leftPressed = 1}},
+       {.level = 21,
+        .pointerChoice = 2,
+        .pointerShape = kPointerArrowShape,
+        .shown = soundOffPointerDown,
+        .leftPressed = 1}},
       {"music faded out: the sound controls are off",
        {.musicFadedOut = 1},
        soundKeys + "move 213 170\npress\n" + Moves(213, 150, 3) + "release",
@@ -369,7 +406,32 @@ TEST_F(OptionsPanelTest, ControlsFollowKeysClicksAndDragsWithinTheirLimits) {
       {"a click on the pointer switch",
        {},
        "click 110 170",
-       {.pointerChoice = 2, .shown = {pointerSwitchDown}}},
+       {.pointerChoice = 2, .pointerShape = kPointerArrowShape, .shown = {pointerSwitchDown}}},
+      {"clicks on the switches' far corners",
+       {},
+       "click 144 203\nclick 501 151",
+       {.moduleChoice = 2,
+        .pointerChoice = 2,
+        .pointerShape = kPointerArrowShape,
+        .playerRate = 10010,
+        .channelVolume = 150,
+        .shown = {moduleSwitchDown, pointerSwitchDown}}},
+      {"Tab toggles the pointer twice",
+       {},
+       "key Tab\nkey Tab",
+       {.shown = {{Sprite::SwitchUp, 91, 150}}}},
+      {"a click from before the panel opened is dropped",
+       {.pointX = 520, .pointY = 170, .clickBeforeOpening = true},
+       "wait 100",
+       {}},
+      {"a press on the knob's top row misses it",
+       {},
+       "click 213 163\nmove 520 170",
+       {.moduleChoice = 2, .playerRate = 10010, .channelVolume = 150, .shown = {moduleSwitchDown}}},
+      {"a press twenty rows below the knob's top misses it",
+       {},
+       "click 213 183\nmove 520 170",
+       {.moduleChoice = 2, .playerRate = 10010, .channelVolume = 150, .shown = {moduleSwitchDown}}},
       {"a short press on the mixing knob restarts at the same rate",
        {},
        "click 320 215\nmove 520 170",
@@ -425,8 +487,9 @@ TEST_F(OptionsPanelTest, ControlsFollowKeysClicksAndDragsWithinTheirLimits) {
 TEST_F(OptionsPanelTest, ClickOnTheOptionsButtonLeaves) {
   Prepare({});
   DrawOptionsPanel(panel_);
-  EXPECT_TRUE(Drive("click 100 300\nclick 200 440"));  // the page area and beside the button
-  EXPECT_FALSE(Drive("click 100 440"));
+  // Beside the button, and just above it; the press stays pending meanwhile.
+  EXPECT_TRUE(Drive("click 75 440\nclick 190 440\nclick 100 406"));
+  EXPECT_FALSE(Drive("click 189 407"));
   ExpectLeft(20);
 }
 

@@ -52,14 +52,15 @@ sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
 
-# The player's tests under ThreadSanitizer, built with clang: the output pulls on its own thread.
+# Every test again under ThreadSanitizer, built with clang: the sound output pulls the player on
+# its own thread, and the window's program runs on a thread of its own.
 BUILD_TSAN ?= build-tsan
 .PHONY: tsan
 tsan: deps
 	@cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DTL2_TSAN=ON -DTL2_WERROR=ON -DTL2_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS)
-	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS) -R 'ModulePlayer'
+	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS)
 
 bench: build
 	@$(BUILD)/bench/tl2_bench

@@ -52,6 +52,32 @@ sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
 
+# Every fuzzer of fuzz/ at once for FUZZ_SECONDS each, built as for `make sanitize`, from a copy of
+# its seeds in the build folder (what the runs find stays there, and crashes go to findings/).
+FUZZ_SECONDS ?= 300
+FUZZERS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
+FUZZ_WORK = $(abspath $(BUILD_SAN))/fuzz
+.PHONY: fuzz
+fuzz: deps
+	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DTL2_SANITIZE=ON -DTL2_WERROR=ON -DTL2_BENCH=OFF -DTL2_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD_SAN) -j $(JOBS) --target $(FUZZERS)
+	@mkdir -p $(FUZZ_WORK)/findings $(FUZZ_WORK)/logs; pids=; \
+	for f in $(FUZZERS); do \
+	  c=$${f%_fuzz}; mkdir -p $(FUZZ_WORK)/corpus/$$c; \
+	  if [ -d fuzz/corpus/$$c ]; then cp -n fuzz/corpus/$$c/* $(FUZZ_WORK)/corpus/$$c/; fi; \
+	  UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_WORK)/$$f -max_total_time=$(FUZZ_SECONDS) \
+	    -rss_limit_mb=2048 -artifact_prefix=$(FUZZ_WORK)/findings/$$c- $(FUZZ_WORK)/corpus/$$c \
+	    >$(FUZZ_WORK)/logs/$$f.log 2>&1 & pids="$$pids $$!"; \
+	done; \
+	set -- $(FUZZERS); failed=; \
+	for p in $$pids; do \
+	  if wait $$p; then echo "$$1: $$(grep -E '^#[0-9]+' $(FUZZ_WORK)/logs/$$1.log | tail -1)"; \
+	  else failed="$$failed $$1"; fi; shift; \
+	done; \
+	for f in $$failed; do echo "== $$f found a crash:"; tail -40 $(FUZZ_WORK)/logs/$$f.log; done; \
+	[ -z "$$failed" ]
+
 # Every test again under ThreadSanitizer, built with clang: the sound output pulls the player on
 # its own thread, and the window's program runs on a thread of its own.
 BUILD_TSAN ?= build-tsan
@@ -62,8 +88,15 @@ tsan: deps
 	@cmake --build $(BUILD_TSAN) -j $(JOBS)
 	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS)
 
+# The Google benchmarks, then the window's start, idle load and memory under a virtual X server
+# (bench/window_idle.sh, about 100 s) where xvfb-run is installed.
 bench: build
 	@$(BUILD)/bench/tl2_bench
+	@if command -v xvfb-run >/dev/null; then \
+	  bench/window_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]; \
+	else \
+	  echo "The window's figures need xvfb-run."; \
+	fi
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

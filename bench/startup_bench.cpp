@@ -1,145 +1,129 @@
-// What the graphics start costs: the decoding of the interface picture on the 16-colour screen, and
-// a later start from launch to contents page 1 on screen in virtual time, beside the two fades that
-// make up most of it.
+// What a later start costs: from launch to contents page 1 on screen in virtual time, beside the
+// two fades that the start is mostly made of and the decoding of the interface picture.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
 
+#include "app/config.h"
 #include "app/globals.h"
 #include "app/startup.h"
 #include "archive/archive_layout.h"
-#include "demo_magazine.h"
+#include "demo_folder.h"
 #include "music/module_player.h"
 #include "pictures/palette_timing.h"
 #include "pictures/pcx_decoder.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "ui/graphics_surface.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using tl2::bench::CurrentDirectory;
+using tl2::bench::DemoFolder;
+using tl2::bench::kNsPerMs;
+using tl2::bench::QuietMachine;
 
 constexpr int64_t kPicturePixels = int64_t{tl2::kScreenWidth} * tl2::kScreenHeight;
-constexpr double kNsPerMs = 1e6;
 constexpr uint8_t kEsc = 27;
+constexpr uint16_t kTextFadeDelay = 1;
 
-// The demo magazine with a later start's "tl2.cfg" (no sound, card 0, level 20), made once and
-// removed at exit; the benchmarks run in it as the current directory.
-class LaterStartFolder {
- public:
-  LaterStartFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tl2-startup-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      error_ = "cannot make a temporary folder";
-      return;
-    }
-    path_ = pattern;
-    if (!tl2::kit::MakeDemoMagazine(path_, error_)) {
-      path_.clear();
-      return;
-    }
-    const char config[10] = {'\xff', 0, 0, 0, 0, 0, 0, 0, 20, 0};
-    std::ofstream(path_ / "tl2.cfg", std::ios::binary).write(config, sizeof config);
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
-    if (chdir(path_.c_str()) != 0) error_ = "cannot enter the demo's folder";
-  }
-  ~LaterStartFolder() {
-    if (!previous_.empty()) (void)chdir(previous_.c_str());
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  LaterStartFolder(const LaterStartFolder&) = delete;
-  LaterStartFolder& operator=(const LaterStartFolder&) = delete;
+// The two later starts the window is measured with: the music on a Sound Blaster at 10,010 Hz,
+// and no sound. Card c, full volume, text level 20 (which needs no ramp).
+constexpr tl2::Config kWithMusic{7, 10'010, 2, 195, 20};
+constexpr tl2::Config kWithoutSound{255, 0, 2, 195, 20};
 
-  bool ok() const { return !path_.empty() && error_.empty(); }
-  const std::string& error() const { return error_; }
-
- private:
-  fs::path path_;
-  std::string previous_;
-  std::string error_;
-};
-
-const LaterStartFolder& Folder() {
-  static const LaterStartFolder folder;
-  return folder;
+const DemoFolder& Demo() {
+  static const DemoFolder demo("tl2-startup-bench");
+  return demo;
 }
 
-// A quiet headless machine for one benchmark.
-struct QuietMachine {
-  QuietMachine() : host(Quiet()), machine(host, pc::MachineOptions{}) { host.Attach(machine); }
-  static pc::HeadlessOptions Quiet() {
-    pc::HeadlessOptions options;
-    options.echoConsole = false;
-    return options;
-  }
-  // Virtual nanoseconds `work` takes on the machine.
-  int64_t Time(const std::function<void()>& work) {
-    const int64_t start = machine.Now();
-    pc::RunProgram(machine, work);
-    return machine.Now() - start;
-  }
-  pc::HeadlessHost host;
-  pc::Machine machine;
-};
+bool DemoReady(benchmark::State& state) {
+  if (!Demo().ok()) state.SkipWithError(Demo().error().c_str());
+  return Demo().ok();
+}
+
+void OpenMenuScreen() {
+  tl2::InitGraph(tl2::kVgaDriver, tl2::kVgaHiMode, "");
+}
+
+void ShowSpriteSheet() {
+  tl2::ShowPicture16(static_cast<uint32_t>(tl2::kSpriteSheetPicture));
+}
 
 void BM_ShowSpriteSheet(benchmark::State& state) {
-  if (!Folder().ok()) {
-    state.SkipWithError(Folder().error().c_str());
-    return;
-  }
+  if (!DemoReady(state)) return;
+  const CurrentDirectory here(Demo().path());
   QuietMachine pc;
-  pc.Time([] { tl2::InitGraph(tl2::kVgaDriver, tl2::kVgaHiMode, ""); });
-  for (auto _ : state) {
-    pc::RunProgram(pc.machine,
-                   [] { tl2::ShowPicture16(static_cast<uint32_t>(tl2::kSpriteSheetPicture)); });
-  }
+  pc.Time(OpenMenuScreen);
+  int64_t virtualNs = 0;
+  for (auto _ : state) virtualNs = pc.Time(ShowSpriteSheet);
   state.SetItemsProcessed(state.iterations() * kPicturePixels);
-  state.SetLabel("pixels");
+  state.counters["virtual_ms"] = double(virtualNs) / kNsPerMs;
 }
 BENCHMARK(BM_ShowSpriteSheet)->Unit(benchmark::kMillisecond);
 
-// Launch to contents page 1 on screen: the run is ended by an Esc typed ahead, which is read right
-// after the page is up (the level of 20 needs no ramp). The counters are virtual milliseconds.
-void BM_LaterStartToContents(benchmark::State& state) {
-  if (!Folder().ok()) {
-    state.SkipWithError(Folder().error().c_str());
+// A quiet headless host that notes when the program has taken the key typed ahead: the contents
+// loop reads it as soon as page 1 is up.
+class KeyTakenWatch : public pc::HeadlessHost {
+ public:
+  KeyTakenWatch() : HeadlessHost(QuietMachine::Quiet()) {}
+  void Service(pc::Machine& m) override {
+    HeadlessHost::Service(m);
+    if (takenAtNs < 0 && !m.keyboard.Available()) takenAtNs = m.Now();
+  }
+  int64_t takenAtNs = -1;
+};
+
+// Virtual nanoseconds from launch to contents page 1 on screen; the Esc typed ahead then ends the
+// run. -1 when the key was never taken.
+int64_t LaterStart() {
+  tl2::ShutDownPlayer();
+  tl2::ResetRecords();
+  KeyTakenWatch host;
+  pc::Machine machine(host, pc::MachineOptions{});
+  host.Attach(machine);
+  machine.keyboard.Push(pc::KeystrokeForChar(kEsc));
+  pc::RunProgram(machine, [] { tl2::RunStartup(); });
+  return host.takenAtNs;
+}
+
+// The counters are virtual milliseconds; the time is the host's for the whole run, exit included.
+void BM_LaterStartToContents(benchmark::State& state, const tl2::Config& config) {
+  if (!DemoReady(state)) return;
+  const CurrentDirectory here(Demo().path());
+  int64_t startNs = 0;
+  for (auto _ : state) {
+    Demo().PutConfig(config);
+    startNs = LaterStart();
+  }
+  if (startNs < 0) {
+    state.SkipWithError("the contents loop never read the key typed ahead");
     return;
   }
-  double startMs = 0;
-  for (auto _ : state) {
-    tl2::ShutDownPlayer();
-    tl2::ResetRecords();
-    QuietMachine pc;
-    pc.machine.keyboard.Push(pc::KeystrokeForChar(kEsc));
-    startMs = double(pc.Time([] { tl2::RunStartup(); })) / kNsPerMs;
-  }
+  const double startMs = double(startNs) / kNsPerMs;
   tl2::ShutDownPlayer();
-  state.counters["start_virtual_ms"] = startMs;
-  // The two fades of that start on their own: the text screen out, the main screen in.
+  tl2::ResetRecords();
+  // The parts of that start on their own: the text screen's fade, the interface picture drawn in
+  // the dark, and the main screen's fade-in.
   QuietMachine pc;
-  state.counters["text_fade_virtual_ms"] = double(pc.Time([] {
-                                             tl2::Records().pictureParams.fadeDelay = 1;
-                                             tl2::FadeToBlack();
-                                           })) /
-                                           kNsPerMs;
-  pc.Time([] {
-    tl2::InitGraph(tl2::kVgaDriver, tl2::kVgaHiMode, "");
-    tl2::ShowPicture16(static_cast<uint32_t>(tl2::kSpriteSheetPicture));
-  });
-  state.counters["main_fade_in_virtual_ms"] =
-      double(pc.Time([] { tl2::FadeInPalette(); })) / kNsPerMs;
+  const double textFadeMs = double(pc.Time([] {
+                              tl2::Records().pictureParams.fadeDelay = kTextFadeDelay;
+                              tl2::FadeToBlack();
+                            })) /
+                            kNsPerMs;
+  pc.Time(OpenMenuScreen);
+  const double sheetMs = double(pc.Time(ShowSpriteSheet)) / kNsPerMs;
+  const double fadeInMs = double(pc.Time(tl2::FadeInPalette)) / kNsPerMs;
+  state.counters["start_virtual_ms"] = startMs;
+  state.counters["fades_virtual_ms"] = textFadeMs + fadeInMs;
+  state.counters["text_fade_ms"] = textFadeMs;
+  state.counters["fade_in_ms"] = fadeInMs;
+  state.counters["sprite_sheet_ms"] = sheetMs;
 }
-BENCHMARK(BM_LaterStartToContents)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LaterStartToContents, music, kWithMusic)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_LaterStartToContents, no_sound, kWithoutSound)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

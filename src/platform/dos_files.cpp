@@ -106,6 +106,7 @@ uint16_t DosErrorFromErrno(int error) {
       return kDosInvalidHandle;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the process's file size limit: to the program, a full disk
       return kDosWriteError;
     case EIO:
       return kDosReadFault;

@@ -205,8 +205,9 @@ TEST_F(DosFilesTest, TooManyOpenFiles) {
 
 TEST(DosErrors, HostErrorsMapToDosNumbers) {
   const std::pair<int, uint16_t> kTable[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4},   {EACCES, 5},   {EPERM, 5},
-      {EROFS, 5},  {EISDIR, 5},  {EBADF, 6},  {ENOSPC, 101}, {EDQUOT, 101}, {EINVAL, 5},
+      {ENOENT, 2},   {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
+      {EPERM, 5},    {EROFS, 5},   {EISDIR, 5}, {EBADF, 6},  {ENOSPC, 101},
+      {EDQUOT, 101}, {EFBIG, 101}, {EINVAL, 5},
   };
   for (const auto& [error, dos] : kTable) EXPECT_EQ(pc::DosErrorFromErrno(error), dos) << error;
 }

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The magazine in a real window under a virtual X server, beside a DOS emulator where one is
+# installed. For each run it prints the time from launch to contents page 1 (a later start), the
+# processor time the program takes idling (on the contents screen and on an article page with the
+# music playing at 10010 Hz, and on the contents screen without sound) and its peak memory.
+#   window_idle.sh TOLIVARDO TL2KIT
+# TL2_IDLE_SECONDS=N measures each idle screen for N seconds (default 30).
+#
+# A screen counts as reached at the first screenshot from which on the window shows only what it
+# shows at rest: one picture, or the two phases of a blinking cursor. Screenshots are taken one
+# after another, so the times are good to one screenshot's interval, which is printed.
+set -u
+
+program=${1:?usage: window_idle.sh TOLIVARDO TL2KIT}
+kit=${2:?usage: window_idle.sh TOLIVARDO TL2KIT}
+readonly title='^TOLIVARDO #2$'
+readonly idle_seconds=${TL2_IDLE_SECONDS:-30}
+# Rest: this long without a third picture.
+readonly rest_us=1500000
+# Sound Blaster (7) at 10010 Hz, card c (2), volume 195, text level 20; and the same without sound.
+readonly config_music='07001a270200c3001400'
+readonly config_silent='ff0000000200c3001400'
+
+if [[ -z ${TL2_IDLE_IN_XVFB:-} ]]; then
+  for tool in xvfb-run xdotool xwd md5sum; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
+  done
+  program=$(realpath "$program") kit=$(realpath "$kit")
+  exec env TL2_IDLE_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" "$kit"
+fi
+
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s $work/output.txt ]] && sed 's/^/  program: /' "$work/output.txt" >&2
+  exit 1
+}
+
+now_us() { echo "${EPOCHREALTIME/./}"; }
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# The X server that xvfb-run started for this script: a child of our parent.
+xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1 }' | head -n 1)
+
+# User and system clock ticks of process $1 so far (the fields after the command name).
+ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$idle_seconds" \
+  'BEGIN { printf "%.2f%%", 100 * t / hz / s }'; }
+peak_mb() { awk '/^VmHWM:/ { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }
+
+# Sets `cpu` (the program's share of one core over the idle time) and `xcpu` (the X server's).
+measure_idle() {
+  local before xbefore=0 after xafter=0
+  before=$(ticks "$pid")
+  [[ -n $xserver ]] && xbefore=$(ticks "$xserver")
+  sleep "$idle_seconds"
+  alive || fail "the program ended while idling"
+  after=$(ticks "$pid")
+  [[ -n $xserver ]] && xafter=$(ticks "$xserver")
+  cpu=$(percent $((after - before)))
+  xcpu=$([[ -n $xserver ]] && percent $((xafter - xbefore)) || echo '?')
+}
+
+# Waits up to $1 seconds for a window whose name matches $2; sets `wid` and `window_us`.
+await_window() {
+  local deadline=$((SECONDS + $1))
+  wid=
+  while [[ -z $wid ]]; do
+    alive || fail "the program ended before its window appeared"
+    ((SECONDS < deadline)) || fail "no window named '$2' appeared"
+    wid=$(xdotool search --name "$2" 2>/dev/null | head -n 1)
+  done
+  window_us=$(now_us)
+}
+
+# Screenshots the window until it rests, for at most $1 seconds; sets `reached_us` to the time of
+# the first screenshot from which on only the resting pictures were seen, `rest_hashes` to them
+# and `poll_ms` to the mean interval between screenshots.
+await_rest() {
+  local deadline=$((SECONDS + $1)) times=() hashes=() n i first
+  while :; do
+    alive || fail "the program ended while its window was watched"
+    ((SECONDS < deadline)) || fail "the window did not come to rest within $1 s"
+    times+=("$(now_us)")
+    hashes+=("$(xwd -id "$wid" -silent 2>/dev/null | md5sum | cut -c1-32)")
+    n=${#times[@]}
+    ((times[n - 1] - times[0] >= rest_us)) || continue
+    # The screenshots of the last rest_us, and the pictures among them.
+    first=$((n - 1))
+    while ((first > 0 && times[n - 1] - times[first - 1] <= rest_us)); do first=$((first - 1)); done
+    local -A seen=()
+    for ((i = first; i < n; i++)); do seen[${hashes[i]}]=1; done
+    ((${#seen[@]} <= 2)) || continue
+    while ((first > 0)) && [[ -n ${seen[${hashes[first - 1]}]:-} ]]; do first=$((first - 1)); done
+    reached_us=${times[first]}
+    rest_hashes=" ${!seen[*]} "
+    poll_ms=$(((times[n - 1] - times[0]) / (n - 1) / 1000))
+    return 0
+  done
+}
+
+keys() { xdotool key --window "$wid" --delay 80 "$@" || fail "could not send $*"; }
+
+await_exit() {
+  local i
+  for i in $(seq 300); do
+    alive || break
+    sleep 0.1
+  done
+  alive && fail "the program did not end within 30 s"
+  wait "$pid"
+  local status=$?
+  pid=
+  ((status == 0)) || fail "exit code $status"
+}
+
+seconds() { awk -v us="$1" 'BEGIN { printf "%.2f s", us / 1e6 }'; }
+rows=()
+row() { rows+=("$(printf '%-44s %9s %9s %10s' "$@")"); }
+
+# One later start of the magazine: $1 the label, $2 the "tl2.cfg" bytes in hex, $3 "reader" to
+# idle on an article page as well.
+run_magazine() {
+  local label=$1 config=$2 launch_us
+  printf '%b' "$(sed 's/../\\x&/g' <<<"$config")" >"$magazine/tl2.cfg"
+  # The pointer waits outside the window, so that nothing moves on the screens measured.
+  xdotool mousemove 0 0
+  launch_us=$(now_us)
+  (cd "$magazine" && exec "$program") >"$work/output.txt" 2>&1 &
+  pid=$!
+  await_window 15 "$title"
+  await_rest 30
+  local contents=$rest_hashes
+  echo "$label: window after $(seconds $((window_us - launch_us))), contents page 1 after" \
+    "$(seconds $((reached_us - launch_us))) (screenshots every ${poll_ms} ms)"
+  starts+=("$label: $(seconds $((reached_us - launch_us)))")
+  measure_idle
+  row "magazine, contents, $label" "$cpu" "$xcpu" "$(peak_mb "$pid")"
+  if [[ ${3:-} == reader ]]; then
+    keys Down Up Return
+    await_rest 15
+    [[ $rest_hashes != "$contents" ]] || fail "Enter on item 2 showed no article"
+    measure_idle
+    row "magazine, article page, $label" "$cpu" "$xcpu" "$(peak_mb "$pid")"
+    keys Escape
+    await_rest 15
+  fi
+  keys Escape
+  await_exit
+}
+
+# DOSBox at its prompt: in the window, then with SDL's dummy drivers (no window to watch).
+run_dosbox() {
+  local home="$work/dosbox-home" launch_us
+  mkdir -p "$home"
+  launch_us=$(now_us)
+  HOME=$home dosbox >"$work/output.txt" 2>&1 &
+  pid=$!
+  await_window 15 '^DOSBox'
+  await_rest 30
+  echo "DOSBox: window after $(seconds $((window_us - launch_us))), prompt after" \
+    "$(seconds $((reached_us - launch_us))) (screenshots every ${poll_ms} ms)"
+  starts+=("DOSBox to its prompt: $(seconds $((reached_us - launch_us)))")
+  measure_idle
+  row "DOSBox, prompt, window" "$cpu" "$xcpu" "$(peak_mb "$pid")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox >"$work/output.txt" 2>&1 &
+  pid=$!
+  sleep 3
+  alive || fail "DOSBox ended with the dummy drivers"
+  measure_idle
+  row "DOSBox, prompt, SDL dummy drivers" "$cpu" "-" "$(peak_mb "$pid")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  pid=
+}
+
+magazine="$work/magazine"
+mkdir -p "$magazine"
+"$kit" demo "$magazine" >/dev/null || fail "tl2kit demo failed"
+starts=()
+
+run_magazine "music 10010 Hz" "$config_music" reader
+run_magazine "no sound" "$config_silent"
+if command -v dosbox >/dev/null; then
+  run_dosbox
+else
+  echo "DOSBox: not installed"
+fi
+
+echo
+echo "Launch to the first screen at rest (a later start):"
+printf '  %s\n' "${starts[@]}"
+echo "Idle over ${idle_seconds} s, in % of one core; peak memory (VmHWM) so far in the run:"
+printf '  %-44s %9s %9s %10s\n' "" "program" "X server" "peak"
+printf '  %s\n' "${rows[@]}"

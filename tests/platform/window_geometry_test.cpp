@@ -35,11 +35,11 @@ struct ScaleCase {
   ScaleFactors expected;
 };
 
-TEST(WindowGeometry, FramesAreEnlargedByWholePixelsThatFit) {
+TEST(WindowGeometry, FramesAreEnlargedByWholePixelsToTheFinalSizeOrJustAbove) {
   const ScaleCase kTable[] = {
-      {640, 480, 960, 720, {1, 1}},   {640, 480, 1280, 960, {2, 2}},
-      {640, 480, 1440, 1080, {2, 2}}, {640, 400, 1440, 1080, {2, 2}},  // text: taller pixels
-      {320, 200, 960, 720, {3, 3}},   {320, 200, 1440, 1080, {4, 5}},
+      {640, 480, 960, 720, {2, 2}},   {640, 480, 1280, 960, {2, 2}},
+      {640, 480, 1440, 1080, {3, 3}}, {640, 400, 1440, 1080, {3, 3}},  // text: taller pixels
+      {320, 200, 960, 720, {3, 4}},   {320, 200, 1440, 1080, {5, 6}},
       {640, 480, 320, 240, {1, 1}},  // smaller than the frame: at least 1
       {0, 480, 960, 720, {1, 1}},
   };

@@ -9,9 +9,15 @@ if(TL2_XVFB_RUN AND TL2_XDOTOOL)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_smoke.sh $<TARGET_FILE:platform_smoke>)
   # 77: a tool the screenshot needs (xwd, ImageMagick) is missing.
   set_tests_properties(window_smoke PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+  # The magazine itself from its first start to Esc, driven by keys and clicks.
+  add_test(NAME window_magazine
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_magazine.sh $<TARGET_FILE:tolivardo>
+      $<TARGET_FILE:tl2kit>)
+  set_tests_properties(window_magazine PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
 endif()
 if(TL2_SANITIZE AND TARGET platform_smoke AND TL2_XVFB_RUN AND TL2_XDOTOOL)
   # The window stack (D-Bus, the X libraries SDL loads and unloads) keeps allocations of its own to
   # the end; our code's leaks are checked by every other test.
-  set_tests_properties(window_smoke PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  set_tests_properties(window_smoke window_magazine
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()

@@ -31,12 +31,14 @@ struct ScaleFactors {
   friend bool operator==(const ScaleFactors&, const ScaleFactors&) = default;
 };
 
-// The integer magnification, per axis, that keeps a `frameW` × `frameH` picture within `rectW` ×
-// `rectH` (at least 1): the frame is enlarged by whole pixels first, so that the smooth stretch to
-// the final size blurs no more than the edges between pixels.
+// The integer magnification, per axis, at or just above the final size (at least 1): the frame is
+// enlarged by whole pixels first and the smooth stretch then only shrinks it, so that every pixel
+// of the picture keeps at least one window pixel of its own colour and only the edges between
+// pixels are blended.
 constexpr ScaleFactors PrescaleFactors(int frameW, int frameH, int rectW, int rectH) {
   if (frameW <= 0 || frameH <= 0) return {};
-  return {std::max(1, rectW / frameW), std::max(1, rectH / frameH)};
+  const auto up = [](int rect, int frame) { return std::max(1, (rect + frame - 1) / frame); };
+  return {up(rectW, frameW), up(rectH, frameH)};
 }
 
 // The fraction of the picture's extent at which window position `pos` lies (the pixel's centre),

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 
@@ -113,13 +114,19 @@ void WindowSession::OnText(const char* utf8) {
   }
 }
 
+// A motion to one of our warp targets answers that warp and every older one.
+bool WindowSession::IsWarpEcho(int x, int y) {
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(warpEchoes_, [now](const WarpEcho& e) { return now - e.when >= kWarpEchoWindow; });
+  const auto echo = std::find_if(warpEchoes_.begin(), warpEchoes_.end(),
+                                 [x, y](const WarpEcho& e) { return e.at.x == x && e.at.y == y; });
+  if (echo == warpEchoes_.end()) return false;
+  warpEchoes_.erase(warpEchoes_.begin(), echo + 1);
+  return true;
+}
+
 void WindowSession::OnMotion(int x, int y) {
-  if (warpEcho_ && std::chrono::steady_clock::now() - warpedAt_ < kWarpEchoWindow &&
-      warpEcho_->x == x && warpEcho_->y == y) {
-    // The answer to our own warp: the program put the pointer there itself.
-    warpEcho_.reset();
-    return;
-  }
+  if (IsWarpEcho(x, y)) return;  // the program put the pointer there itself
   const PixelRect rect = window_.PictureInWindow();
   link_.input.Push(
       HostInput::ForMove(FractionAcross(x, rect.x, rect.w), FractionAcross(y, rect.y, rect.h)));
@@ -158,8 +165,7 @@ void WindowSession::WarpPointer() {
   const Point target{WindowPositionAt(at->fx, rect.x, rect.w),
                      WindowPositionAt(at->fy, rect.y, rect.h)};
   window_.WarpPointer(target.x, target.y);
-  warpEcho_ = target;
-  warpedAt_ = std::chrono::steady_clock::now();
+  warpEchoes_.push_back({target, std::chrono::steady_clock::now()});
 }
 
 }  // namespace pc

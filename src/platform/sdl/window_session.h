@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
@@ -32,6 +33,7 @@ class WindowSession {
   void OnWindowEvent(uint8_t what);
   void OnKey(const SDL_Keysym& key);
   void OnText(const char* utf8);
+  bool IsWarpEcho(int x, int y);
   void OnMotion(int x, int y);
   void OnButton(const SDL_MouseButtonEvent& button);
   void OnUserEvent(int32_t code);
@@ -40,8 +42,13 @@ class WindowSession {
   Window& window_;
   WindowLink& link_;
   bool redraw_ = false;
-  std::optional<Point> warpEcho_;  // where our own warp put the host's pointer
-  std::chrono::steady_clock::time_point warpedAt_{};
+  // Where our own warps put the host's pointer, oldest first: the program may warp twice before
+  // the window sees the first answer, and each answer must be known as ours.
+  struct WarpEcho {
+    Point at;
+    std::chrono::steady_clock::time_point when;
+  };
+  std::vector<WarpEcho> warpEchoes_;
 };
 
 }  // namespace pc

@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# The whole magazine in a real window under a virtual X server, driven by xdotool: a first start
+# (Sound Blaster, 10010 Hz, the intro, card c), an article read forwards and back, a 640x480 and
+# a 320x200 picture, the volume lowered from 195 to 150 in the options panel, and Esc. The window's
+# pixels are checked at the places the magazine fixes, then the exit code and "tl2.cfg".
+#   window_magazine.sh TOLIVARDO TL2KIT
+# TL2_E2E_SHOTS=DIR keeps the window's screenshots of each checked screen there.
+set -u
+
+program=${1:?usage: window_magazine.sh TOLIVARDO TL2KIT}
+kit=${2:?usage: window_magazine.sh TOLIVARDO TL2KIT}
+readonly title='TOLIVARDO #2'
+readonly convert=/usr/bin/convert
+# Sound Blaster (07 00), 10010 Hz (1a 27), card c (02 00), volume 150 (96 00), text level 20.
+readonly expected_config='07001a27020096001400'
+
+if [[ -z ${TL2_E2E_IN_XVFB:-} ]]; then
+  for tool in xvfb-run xdotool xwd "$convert"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
+  done
+  exec env TL2_E2E_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
+fi
+
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s $work/output.txt ]] && sed 's/^/  program: /' "$work/output.txt" >&2
+  exit 1
+}
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# Window pixels of the picture's rectangle: the largest 4:3 rectangle centred in the window.
+measure_window() {
+  local key value width=0 height=0
+  while IFS='=' read -r key value; do
+    case $key in
+      X) win_x=$value ;;
+      Y) win_y=$value ;;
+      WIDTH) width=$value ;;
+      HEIGHT) height=$value ;;
+    esac
+  done < <(xdotool getwindowgeometry --shell "$wid")
+  if ((width * 3 > height * 4)); then
+    pic_h=$height pic_w=$((height * 4 / 3))
+  else
+    pic_w=$width pic_h=$((width * 3 / 4))
+  fi
+  pic_x=$(((width - pic_w) / 2)) pic_y=$(((height - pic_h) / 2))
+  ((pic_w > 0 && pic_h > 0)) || fail "the window has no size"
+}
+
+# The window pixel at the centre of screen pixel (X, Y) of a W x H screen, relative to the window:
+# of the window pixels over a screen pixel, the one that takes the most of its colour.
+window_x() { echo $((pic_x + (2 * $1 + 1) * pic_w / (2 * $2))); }
+window_y() { echo $((pic_y + (2 * $1 + 1) * pic_h / (2 * $2))); }
+
+shoot() {
+  xwd -root -silent | "$convert" xwd:- "$work/shot.png" 2>/dev/null && [[ -s $work/shot.png ]]
+}
+
+# The colours of the window at screen pixels "X,Y ..." of a W x H screen, one "R G B" a line.
+colours_at() {
+  local w=$1 h=$2 spec='' point
+  shift 2
+  for point in "$@"; do
+    local sx=$((win_x + $(window_x "${point%,*}" "$w")))
+    local sy=$((win_y + $(window_y "${point#*,}" "$h")))
+    spec+="%[fx:round(255*p{$sx,$sy}.r)] %[fx:round(255*p{$sx,$sy}.g)] %[fx:round(255*p{$sx,$sy}.b)]\n"
+  done
+  "$convert" "$work/shot.png" -format "$spec" info:
+}
+
+# True when R G B is within 24 of the colour RRGGBB in each component.
+near() {
+  local r=$1 g=$2 b=$3 hex=$4
+  local want=($((16#${hex:0:2})) $((16#${hex:2:2})) $((16#${hex:4:2})))
+  ((r - want[0] <= 24 && want[0] - r <= 24 && g - want[1] <= 24 && want[1] - g <= 24 &&
+    b - want[2] <= 24 && want[2] - b <= 24))
+}
+
+# True when R G B shows the colour RRGGBB at 60% to 100% of its strength: the window stretches
+# the picture smoothly by 1.5, so a line one pixel wide reaches about 83% of its colour against
+# the black around it (69% where two such edges meet).
+shows_colour() {
+  local r=$1 g=$2 b=$3 hex=$4 percent
+  local want=($((16#${hex:0:2})) $((16#${hex:2:2})) $((16#${hex:4:2})))
+  for percent in 100 90 80 70 60; do
+    near "$r" "$g" "$b" "$(printf '%02x%02x%02x' $((want[0] * percent / 100)) \
+      $((want[1] * percent / 100)) $((want[2] * percent / 100)))" && return 0
+  done
+  return 1
+}
+
+# True when every probe "X,Y,RRGGBB" of a W x H screen shows its colour; otherwise `mismatch`
+# tells the first that does not.
+screen_shows() {
+  local w=$1 h=$2 probe i=0 r g b
+  shift 2
+  local points=("${@%,*}") got
+  mapfile -t got < <(colours_at "$w" "$h" "${points[@]}")
+  for probe in "$@"; do
+    read -r r g b <<<"${got[i]:-}"
+    i=$((i + 1))
+    if [[ -z ${b:-} ]] || ! shows_colour "$r" "$g" "$b" "${probe##*,}"; then
+      mismatch="(${probe%,*}) should be #${probe##*,}, is rgb(${r:-?}, ${g:-?}, ${b:-?})"
+      return 1
+    fi
+  done
+}
+
+# Waits up to SECONDS for the window to show every probe: screens fade in, slide and redraw in
+# real time, and a slow machine takes longer. A screen drops clicks that come while it is still
+# being drawn, so the last probe should be the last thing drawn; then a moment more.
+await_screen() {
+  local what=$1 seconds=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  mismatch='no screenshot'
+  while :; do
+    alive || fail "the program ended while waiting for $what"
+    if shoot && screen_shows "$@"; then
+      [[ -n ${TL2_E2E_SHOTS:-} ]] && cp "$work/shot.png" "$TL2_E2E_SHOTS/${what// /_}.png"
+      sleep 0.5
+      return 0
+    fi
+    ((SECONDS < deadline)) || break
+    sleep 0.3
+  done
+  [[ -n ${TL2_E2E_SHOTS:-} && -s $work/shot.png ]] &&
+    cp "$work/shot.png" "$TL2_E2E_SHOTS/FAILED_${what// /_}.png"
+  fail "$what: $mismatch"
+}
+
+# Keys, clicks and pointer moves at (X, Y) of the 640x480 screen, sent to the window.
+keys() { xdotool key --window "$wid" --delay 80 "$@" || fail "could not send $*"; }
+point_at() {
+  xdotool mousemove --window "$wid" "$(window_x "$1" 640)" "$(window_y "$2" 480)" ||
+    fail "could not move the pointer to ($1, $2)"
+}
+click_at() {
+  point_at "$1" "$2"
+  xdotool sleep 0.2 click 1 || fail "could not click at ($1, $2)"
+}
+
+readonly red=aa0000 black=000000 text=51798e
+# Text in the last line that a contents page draws, the bottom of its right column.
+readonly last_line="540,395,$text"
+# The article header: "/" in the accent colour from (516, 120); the page number from (524, 120),
+# where (527, 122) is lit in "1" only and (529, 121) in "2" only. Item 2's second page carries a
+# picture whose blue shows at (358, 259), a row between text lines.
+readonly page_one=("521,120,$red" "522,120,$red" "520,120,$black" "527,122,$text"
+  "529,121,$black" "358,259,$black")
+readonly page_two=("521,120,$red" "522,120,$red" "529,121,$text" "527,122,$black" "358,259,001049")
+
+mkdir -p "$work/magazine"
+"$kit" demo "$work/magazine" >/dev/null || fail "tl2kit demo failed"
+cd "$work/magazine" || exit 1
+start=$SECONDS
+"$program" >"$work/output.txt" 2>&1 &
+pid=$!
+
+wid=$(timeout 15 xdotool search --sync --name "^${title}\$" | head -n 1)
+[[ -n $wid ]] || fail "no window titled '$title' appeared"
+measure_window
+
+# The text-mode setup under its line of "=" (rows 5 and 8 of the first text line): Sound Blaster,
+# then the mixing rate 10010 Hz.
+await_screen "setup" 20 640 400 3,5,aaaaaa 3,8,aaaaaa
+keys h
+sleep 0.5
+keys b
+
+# The intro (about 20 s), then the card screen with its red frame, two pixels wide from (90, 152).
+await_screen "card screen" 60 640 480 300,152,$red 300,153,$red 90,300,$red 93,300,$black
+keys c
+
+# Contents page 1: the headline in colour 4 from (40, 130); the first "=" has rows 132 and 135
+# lit from x 41 to 46, and nothing between or beside them. No rectangle is shown yet.
+await_screen "contents" 20 640 480 41,132,$red 46,132,$red 44,135,$red 44,133,$black \
+  40,132,$black 47,135,$black 39,158,$black
+# Away from the list, so that the pointer's moves do not take the keyboard rectangle off.
+point_at 320 60
+sleep 0.3
+
+# Down puts the cursor on item 2, then moves it to item 3: its frame (39, 152)-(320, 164), the
+# line shared with item 2's frame left lit and item 2's top taken off.
+keys Down
+await_screen "cursor on item 3" 10 640 480 39,158,$red 320,158,$red 180,164,$red \
+  180,152,$red 180,140,$black 39,146,$black
+
+# Back up to item 2 and into it by Enter; Right and Left turn its pages.
+keys Up Return
+await_screen "article page 1" 10 640 480 "${page_one[@]}"
+keys Right
+await_screen "article page 2" 10 640 480 "${page_two[@]}"
+keys Left
+await_screen "article page 1 again" 10 640 480 "${page_one[@]}"
+
+# Esc returns to the contents with the rectangle back on item 2, as it was opened by a key.
+keys Escape
+await_screen "contents after the article" 10 640 480 39,146,$red 180,140,$red 180,152,$red \
+  41,132,$red
+
+# The options panel: the volume knob's red line moves from row 159 to row 174 as the volume goes
+# from 195 to 150 in fifteen steps of 3.
+keys F1
+await_screen "options panel" 10 640 480 224,159,$red 224,174,$black
+keys minus minus minus minus minus minus minus minus minus minus minus minus minus minus minus
+await_screen "volume 150" 10 640 480 224,174,$red 224,159,$black
+keys F1
+await_screen "contents after the panel" 10 640 480 41,132,$red 224,174,$black "$last_line"
+
+# Item 13, a 640x480 picture on the card's screen; any key ends it.
+click_at 60 279
+await_screen "picture 640x480" 20 640 480 430,150,ffe796 300,10,141c59 100,470,1c1c51
+keys space
+await_screen "contents after the big picture" 20 640 480 41,132,$red 39,278,$red
+
+# Item 49 on contents page 2, a 320x200 picture stretched to the window; a click ends it.
+keys Next
+await_screen "contents page 2" 10 640 480 41,132,$text "$last_line"
+click_at 60 159
+await_screen "picture 320x200" 20 320 200 100,50,1c6df7 210,100,$black
+click_at 60 159
+await_screen "contents page 2 again" 20 640 480 41,132,$text 39,158,$red
+
+keys Escape
+for _ in $(seq 300); do
+  alive || break
+  sleep 0.1
+done
+alive && fail "the program did not end within 30 s of Esc"
+wait "$pid"
+status=$?
+pid=
+((status == 0)) || fail "exit code $status"
+
+[[ -f tl2.cfg ]] || fail "no tl2.cfg was written"
+config=$(od -An -v -tx1 tl2.cfg | tr -d ' \n')
+[[ $config == "$expected_config" ]] || fail "tl2.cfg is $config, should be $expected_config"
+for temporary in tl2.fli tl2.mod; do
+  [[ -e $temporary ]] && fail "the intro's $temporary was left behind"
+done
+echo "PASS: the magazine end to end in a window in $((SECONDS - start)) s"

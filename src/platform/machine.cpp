@@ -41,6 +41,7 @@ void Machine::Service() {
   // inner polls only move the clock. A close runs after the host is done, serviced as usual.
   if (servicing_) return;
   servicing_ = true;
+  lastServiceNs_ = now_;
   try {
     host_.Service(*this);
   } catch (...) {
@@ -64,7 +65,7 @@ void Machine::MoveClockTo(int64_t target) {
     const int64_t deadline = host_.NextDeadline(*this);
     const int64_t before = now_;
     SetNow(deadline > now_ ? std::min(deadline, target) : now_);
-    Service();
+    if (now_ >= deadline || now_ - lastServiceNs_ >= host_.ServiceIntervalNs()) Service();
     if (now_ >= target) return;
     stalled = (now_ == before) ? stalled + 1 : 0;
     if (stalled >= kMaxStalledServices) SetNow(target);

@@ -44,7 +44,11 @@ inline constexpr int64_t kSpinIterationNs = 500;    // one iteration of a count-
 inline constexpr int64_t kVideoAccessNs = 100;      // one byte read or written in video memory
 inline constexpr int64_t kPortAccessNs = 500;       // one I/O port read or write
 inline constexpr int64_t kChargeSettleNs = 50'000;  // work is added to the clock in steps of this
-inline constexpr int64_t kBiosPixelNs = 5'000;      // the video BIOS's write-pixel service
+// Between its deadlines a real-time host is serviced this often rather than at every short poll:
+// input still arrives within a fraction of a millisecond, and a busy-waiting program costs far
+// less of the host's processor.
+inline constexpr int64_t kRealTimeServiceIntervalNs = 100'000;
+inline constexpr int64_t kBiosPixelNs = 5'000;  // the video BIOS's write-pixel service
 inline constexpr int64_t kDayNs = 24LL * 3600 * 1'000'000'000;
 
 struct MachineOptions {
@@ -63,6 +67,9 @@ class Host {
 
   // True when emulated time follows the wall clock (window, terminal); false for the virtual clock.
   virtual bool IsRealTime() const = 0;
+
+  // Emulated time that may pass between two services before the next deadline; 0: every poll.
+  virtual int64_t ServiceIntervalNs() const { return 0; }
 
   // The earliest emulated time at which Service must run (a scripted input, a frame to present).
   // Long waits are cut at this time. Never earlier than m.Now() unless Service is overdue.
@@ -155,6 +162,7 @@ class Machine {
   Host& host_;
   MachineOptions options_;
   int64_t now_ = 0;
+  int64_t lastServiceNs_ = 0;  // the clock at the host's last service
   int64_t pendingCharge_ = 0;
   int64_t inputWaitNs_ = 0;
   bool servicing_ = false;

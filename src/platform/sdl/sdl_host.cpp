@@ -15,6 +15,8 @@ constexpr int kTextPhaseShift = 3;
 // The wall clock is read once per this much emulated time: a poll moves the clock by far less, and
 // reading the clock would cost more than the poll.
 constexpr int64_t kPaceCheckStepNs = 100'000;
+// A scan-out may take at most one part in this many of the program thread's time.
+constexpr int kScanTimeShare = 5;
 
 }  // namespace
 
@@ -100,7 +102,10 @@ void SdlHost::PublishFrame(Machine& m) {
   const bool forced = link_.republish.load(std::memory_order_relaxed) &&
                       link_.republish.exchange(false, std::memory_order_acq_rel);
   if (publishedAny_ && !forced && key == publishedKey_) return;
+  const auto scanStart = std::chrono::steady_clock::now();
+  if (publishedAny_ && !forced && scanStart < nextScanAllowed_) return;
   ScanOut(m.vga, &m.mouse, frames, link_.frames.Back());
+  nextScanAllowed_ = scanStart + (std::chrono::steady_clock::now() - scanStart) * kScanTimeShare;
   link_.frames.Publish();
   publishedKey_ = key;
   publishedAny_ = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,7 @@ class SdlHost : public Host {
   void Attach(const Machine& machine) { machine_ = &machine; }
 
   bool IsRealTime() const override { return true; }
+  int64_t ServiceIntervalNs() const override { return kRealTimeServiceIntervalNs; }
   int64_t NextDeadline(const Machine& m) const override;
   void Service(Machine& m) override;
   int64_t TimeOfDayNs(const Machine& m) const override;
@@ -85,6 +87,9 @@ class SdlHost : public Host {
   uint64_t checkedFrames_ = 0;
   PictureKey publishedKey_{};
   bool publishedAny_ = false;
+  // A slow host (a sanitizer build, a loaded machine) must not spend the program's thread on
+  // pictures nobody can follow: the next scan-out waits for a multiple of the last one's time.
+  std::chrono::steady_clock::time_point nextScanAllowed_{};
 };
 
 }  // namespace pc

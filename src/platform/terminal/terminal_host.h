@@ -36,6 +36,7 @@ class TerminalHost : public Host {
   TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output, bool outputIsTerminal);
 
   bool IsRealTime() const override { return true; }
+  int64_t ServiceIntervalNs() const override { return kRealTimeServiceIntervalNs; }
   void Service(Machine& m) override;
   int64_t TimeOfDayNs(const Machine& m) const override;
   void ConsoleEcho(std::string_view cp437) override;

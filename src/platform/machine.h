@@ -38,8 +38,6 @@ enum class PollKind { kInput, kOther };
 // paced by what a 486 with a local-bus VGA card could do between two retraces; charging that time
 // keeps a slide or a fade at the length its author saw.
 inline constexpr int64_t kPollStepNs = 10'000;  // a poll that finds nothing
-// A released time slice: short enough that no reaction to input is noticeably late.
-inline constexpr int64_t kTimeSliceNs = 10'000'000;
 inline constexpr int64_t kSpinIterationNs = 500;    // one iteration of a count-down loop
 inline constexpr int64_t kVideoAccessNs = 100;      // one byte read or written in video memory
 inline constexpr int64_t kPortAccessNs = 500;       // one I/O port read or write

@@ -232,7 +232,8 @@ void Delay(uint16_t ms) {
 }
 
 void ReleaseTimeSlice() {
-  M().IdleSlice(kTimeSliceNs);
+  Machine& m = M();
+  m.IdleSlice(m.vga.NextRetraceStart(m.Now()) - m.Now());
 }
 
 void SpinLoop(uint32_t iterations) {

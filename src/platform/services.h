@@ -77,8 +77,8 @@ void Delay(uint16_t ms);
 void SpinLoop(uint32_t iterations);
 
 // Function 1680h of interrupt 2Fh: the program has nothing to do until input comes, so the machine
-// may idle for a short slice (kTimeSliceNs) instead of spinning. Counts as time spent waiting for
-// input.
+// idles until the next vertical retrace instead of spinning: a reaction is never later than the
+// frame that would show it. Counts as time spent waiting for input.
 void ReleaseTimeSlice();
 
 // --- DOS files (interrupt 21h) -------------------------------------------------------------------

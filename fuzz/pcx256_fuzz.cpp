@@ -129,21 +129,14 @@ bool ShowsReference(const pc::Vga& vga, const tl2::kit::PcxDecoded& reference,
       if (vga.Memory()[at] != tl2::fuzz::ReferencePixel(reference, r, x, y)) return false;
     }
   }
-  if (!reference.markerAfterData) return true;
-  const tl2::Palette& palette = tl2::Records().palette.PaletteBuffer;
-  for (size_t i = 0; i < palette.size(); ++i) {
-    if (palette[i] != reference.image.palette[i] >> 2) return false;
-  }
-  return true;
+  return tl2::fuzz::PaletteMatchesReference(reference);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const tl2::fuzz::ScratchDirectory scratch("tl2_pcx256_fuzz");
-  size = std::min(size, static_cast<size_t>(tl2::kPictureAreaSize));
-  tl2::fuzz::WriteWholeFile(tl2::kArchiveFileName, data, size);
-  const std::optional<tl2::kit::PcxDecoded> reference = tl2::fuzz::ReferenceDecode(data, size);
+  const std::optional<tl2::kit::PcxDecoded> reference = tl2::fuzz::InstallPicture(data, size);
 
   pc::Machine& machine = tl2::fuzz::FuzzMachine();
   tl2::ResetRecords();

@@ -133,21 +133,14 @@ bool ShowsReference(const pc::Vga& vga, const tl2::kit::PcxDecoded& reference,
       if (PlanarColour(vga, static_cast<int>(x), static_cast<int>(y)) != expected) return false;
     }
   }
-  if (!reference.markerAfterData) return true;
-  const tl2::Palette& palette = tl2::Records().palette.PaletteBuffer;
-  for (size_t i = 0; i < palette.size(); ++i) {
-    if (palette[i] != reference.image.palette[i] >> 2) return false;
-  }
-  return true;
+  return tl2::fuzz::PaletteMatchesReference(reference);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const tl2::fuzz::ScratchDirectory scratch("tl2_pcx_planar_fuzz");
-  size = std::min(size, static_cast<size_t>(tl2::kPictureAreaSize));
-  tl2::fuzz::WriteWholeFile(tl2::kArchiveFileName, data, size);
-  const std::optional<tl2::kit::PcxDecoded> reference = tl2::fuzz::ReferenceDecode(data, size);
+  const std::optional<tl2::kit::PcxDecoded> reference = tl2::fuzz::InstallPicture(data, size);
 
   pc::Machine& machine = tl2::fuzz::FuzzMachine();
   tl2::ResetRecords();

@@ -3,11 +3,15 @@
 // of the same bytes as the picture the screen must show.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "app/globals.h"
+#include "archive/archive_layout.h"
+#include "fuzz_machine.h"
 #include "pcx_format.h"
 
 namespace tl2::fuzz {
@@ -70,6 +74,24 @@ inline uint8_t ReferencePixel(const kit::PcxDecoded& reference, const PictureRec
   const auto column = static_cast<size_t>(x - rect.x1);
   const auto row = static_cast<size_t>(y - rect.y1);
   return reference.image.pixels[row * static_cast<size_t>(reference.image.width) + column];
+}
+
+// The palette the decoder left for the program, against the reference's 8-bit components; only a
+// picture whose palette marker follows its data has one to compare.
+inline bool PaletteMatchesReference(const kit::PcxDecoded& reference) {
+  if (!reference.markerAfterData) return true;
+  const Palette& palette = Records().palette.PaletteBuffer;
+  for (size_t i = 0; i < palette.size(); ++i) {
+    if (palette[i] != reference.image.palette[i] >> 2) return false;
+  }
+  return true;
+}
+
+// The input as the content file's picture area, and what the kit's decoder makes of it.
+inline std::optional<kit::PcxDecoded> InstallPicture(const uint8_t* data, size_t& size) {
+  size = std::min(size, static_cast<size_t>(kPictureAreaSize));
+  WriteWholeFile(kArchiveFileName, data, size);
+  return ReferenceDecode(data, size);
 }
 
 }  // namespace tl2::fuzz

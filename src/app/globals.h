@@ -41,11 +41,11 @@ struct SystemRecords {
   SvgaRecords svga;            // the chosen card, CurrentBank, the card-install-failed mark
   ButtonBarRecords buttonBar;  // the interface sprites, HeaderShown and the pen
   ItemCatalogue catalogue;
-  ContentsCursor contentsCursor;    // the keyboard cursor over the contents lines
-  HoverHighlight hoverHighlight;    // the rectangle under the mouse pointer
-  ReaderState reader;               // the article on screen
+  ContentsCursor contentsCursor;     // the keyboard cursor over the contents lines
+  HoverHighlight hoverHighlight;     // the rectangle under the mouse pointer
+  ReaderState reader;                // the article on screen
   std::vector<uint8_t> frameBuffer;  // one animation frame, allocated by the player on first use
-  std::vector<uint8_t> copyBuffer;  // kCopyBlockSize bytes once AllocateCopyBuffer has run
+  std::vector<uint8_t> copyBuffer;   // kCopyBlockSize bytes once AllocateCopyBuffer has run
 };
 
 SystemRecords& Records();

@@ -28,14 +28,6 @@ constexpr uint16_t kTextFadeDelay = 1;
 // Keeps green and blue (level + 15) inside the DAC's six bits whatever "tl2.cfg" holds.
 constexpr int kHighestColourLevel = kMaxComponent - kTextBlueStep;
 
-// A key without a character arrives in two reads; both are taken so that its scan code is never
-// mistaken for a letter.
-uint8_t ReadWholeKey() {
-  const uint8_t key = pc::ReadKey();
-  if (key == 0) pc::ReadKey();
-  return key;
-}
-
 bool FirstStart() {
   return !Records().state.configLoaded;
 }

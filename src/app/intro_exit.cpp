@@ -36,6 +36,12 @@ uint16_t WriteTempConfig(const ConfigBytes& bytes) {
   return error != pc::kDosOk ? error : closed;
 }
 
+// The sample's file goes, the configuration stays for the next start.
+void SaveForNextStart() {
+  pc::DosDelete(kSampleModuleName);
+  WriteConfigFile();
+}
+
 void LeaveGraphics() {
   if (Records().mouse.installed) RestoreMouse();
   pc::BiosSetVideoMode(kTextMode);
@@ -66,8 +72,7 @@ bool WriteConfigFile() {
 }
 
 void ExitProgram() {
-  pc::DosDelete(kSampleModuleName);
-  WriteConfigFile();
+  SaveForNextStart();
   Records().pictureParams.fadeDelay = kExitFadeDelay;
   FadeToBlack();
   LeaveGraphics();
@@ -76,8 +81,7 @@ void ExitProgram() {
 }
 
 void CloseProgram() {
-  pc::DosDelete(kSampleModuleName);
-  WriteConfigFile();
+  SaveForNextStart();
   LeaveGraphics();
   StopModule();
   pc::EndProgram(0);

@@ -3,4 +3,6 @@
 #include "app/entry.h"
 #include "platform/launcher.h"
 
-int main() { return pc::RunInWindowOrTerminal(tl2::RunMagazine); }
+int main() {
+  return pc::RunInWindowOrTerminal(tl2::RunMagazine);
+}

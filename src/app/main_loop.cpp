@@ -20,10 +20,6 @@ namespace {
 
 constexpr uint16_t kViewer640 = 640;
 
-bool InListBand(uint16_t y) {
-  return y >= kListBandTop && y <= kListBandBottom;
-}
-
 void OpenOptionsPanel() {
   RunOptionsPanel();
   DrawContentsPage(Records().contentsCursor.page);

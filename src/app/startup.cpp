@@ -50,14 +50,6 @@ void WriteIntroModule() {
   Records().state.introModuleWritten = true;
 }
 
-// A key without a character arrives in two reads: both are taken, so that no half of it is left for
-// the next question.
-uint8_t ReadWholeKey() {
-  const uint8_t key = pc::ReadKey();
-  if (key == 0) pc::ReadKey();
-  return key;
-}
-
 void ShowDeviceMessage() {
   const int16_t device = Records().config.soundDevice;
   if (device == kDeviceNone) {

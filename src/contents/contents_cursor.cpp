@@ -135,10 +135,6 @@ void SwitchPage(int page, bool fromBar, Arrow arrow) {
   FlashArrow(arrow, FlashDirection::Down);
 }
 
-bool InListBand(uint16_t y) {
-  return y >= kListBandTop && y <= kListBandBottom;
-}
-
 // The item under the pointer, 0 for none; `leftEnd` is the last column of the left column.
 int ItemUnderPointer(int16_t leftEnd) {
   const uint16_t mx = Records().mouseState.mouseX;

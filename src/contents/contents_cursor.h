@@ -25,6 +25,9 @@ struct HoverHighlight {
 // The list band: pointer rows in which the mouse tracks and chooses lines.
 inline constexpr uint16_t kListBandTop = 130;
 inline constexpr uint16_t kListBandBottom = 406;
+constexpr bool InListBand(uint16_t y) {
+  return y >= kListBandTop && y <= kListBandBottom;
+}
 inline constexpr uint8_t kRectShownColour = 4;
 inline constexpr uint8_t kRectOffColour = 0;
 

@@ -18,11 +18,6 @@
 namespace tl2 {
 namespace {
 
-constexpr uint8_t kKeyEsc = 27;
-constexpr uint8_t kScanF2 = 60;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-
 enum class Command : uint8_t { kNone, kNext, kPrevious, kMusic, kLeaveByEsc, kLeaveByButton };
 
 ReaderState& Reader() {

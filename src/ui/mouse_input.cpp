@@ -124,6 +124,12 @@ void SetPointerPosition(uint16_t x, uint16_t y) {
   if (Mouse().installed) Call(kSetPosition, x, y);
 }
 
+uint8_t ReadWholeKey() {
+  const uint8_t key = pc::ReadKey();
+  if (key == 0) pc::ReadKey();
+  return key;
+}
+
 void RestoreMouse() {
   if (!Mouse().installed) return;
   CallWithBuffer(kRestoreState, Mouse().savedDriverState.data());

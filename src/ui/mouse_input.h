@@ -21,6 +21,21 @@ inline constexpr uint16_t kHandlerEventMask =
 inline constexpr uint8_t kPointerMouseShape = 0;  // pointerShape values
 inline constexpr uint8_t kPointerArrowShape = 1;
 
+// Codes read by the screens: a character, or the scan code read after a 0.
+inline constexpr uint8_t kKeyTab = 9;
+inline constexpr uint8_t kKeyEnter = 13;
+inline constexpr uint8_t kKeyEsc = 27;
+inline constexpr uint8_t kKeyBackquote = 96;
+inline constexpr uint8_t kScanF1 = 59;
+inline constexpr uint8_t kScanF2 = 60;
+inline constexpr uint8_t kScanF3 = 61;
+inline constexpr uint8_t kScanUp = 72;
+inline constexpr uint8_t kScanPgUp = 73;
+inline constexpr uint8_t kScanLeft = 75;
+inline constexpr uint8_t kScanRight = 77;
+inline constexpr uint8_t kScanDown = 80;
+inline constexpr uint8_t kScanPgDn = 81;
+
 // Written by MouseEventHandler; the screens read it and clear the flags they consume.
 // leftPressed and leftReleased are adjacent: a press is one 16-bit store over both.
 struct MouseState {
@@ -48,6 +63,9 @@ void HidePointer();
 void TogglePointerShape();
 void SetPointerPosition(uint16_t x, uint16_t y);
 void RestoreMouse();
+// A key without a character arrives in two reads: both are taken, so that no half of it is left
+// for the next question. The first code read.
+uint8_t ReadWholeKey();
 // Called by the driver on movement and on presses and releases of the left button.
 void MouseEventHandler(uint16_t events, uint16_t buttons, uint16_t x, uint16_t y);
 

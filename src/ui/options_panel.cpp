@@ -66,10 +66,6 @@ constexpr Place kPointer2LabelAt{100, 220};
 constexpr Area kRateArea{290, 240, 350, 252};
 constexpr Place kRateUnitAt{338, 240};
 
-constexpr uint8_t kKeyTab = 9;
-constexpr uint8_t kKeyBackquote = 96;
-constexpr uint8_t kScanF1 = 59;
-
 enum class Knob : uint8_t { Volume, Mix, Level };
 
 MouseState& Mouse() {

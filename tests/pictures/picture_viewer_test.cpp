@@ -37,7 +37,6 @@ constexpr uint32_t kBank = 65536;
 constexpr int64_t kNsPerMs = 1'000'000;
 // Both viewers are waiting by then, whatever the card: the effects take about 3.5 s at most.
 constexpr int64_t kWaitingAfterMs = 6000;
-constexpr uint8_t kScanF1 = 59;
 
 enum class End { kLetter, kF1, kClick };
 

@@ -13,6 +13,7 @@
 #include "platform/json_writer.h"
 #include "platform/services.h"
 #include "platform/sound_output.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -87,6 +88,7 @@ struct Arrival {
 };
 
 TEST(HeadlessScript, KeysArriveAtTheirTimes) {
+  tl2::testing::TempWorkDir dir;
   ScriptedMachine run("wait 100\nkey a\ntype bc\nshot none.png\nkey Enter\n");
   std::vector<Arrival> arrivals;
   const int rc = run.Run([&] {

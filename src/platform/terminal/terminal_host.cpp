@@ -83,7 +83,7 @@ void TerminalHost::Service(Machine& m) {
   parser_.Expire(SteadyNs(now), parsed_);
   Deliver(m);
   CloseAtEndOfInput(m);
-  Pace(m, clock_.ToEmulated(now));
+  Pace(m, clock_.ToEmulated(now), WaitingForInput(m));
 }
 
 int64_t TerminalHost::TimeOfDayNs(const Machine& m) const {
@@ -135,7 +135,7 @@ void TerminalHost::ReadAvailable() {
   }
 }
 
-void TerminalHost::Deliver(Machine& m) {
+bool TerminalHost::Deliver(Machine& m) {
   bool delivered = false;
   if (inputIsTerminal_) {
     // Typed keys meet a full buffer as on the real keyboard: dropped.
@@ -150,32 +150,67 @@ void TerminalHost::Deliver(Machine& m) {
     }
   }
   parsed_.clear();
-  if (delivered) m.ResetInputWait();
+  if (delivered) {
+    m.ResetInputWait();
+    idleNs_ = 0;
+  }
+  return delivered;
 }
 
 void TerminalHost::CloseAtEndOfInput(Machine& m) {
   if (!endOfInput_ || !backlog_.empty() || m.keyboard.Available() || m.Closing()) return;
-  if (m.InputWaitNs() >= kEndOfInputWaitNs) m.RequestClose();
+  if (m.InputWaitNs() + idleNs_ >= kEndOfInputWaitNs) m.RequestClose();
 }
 
-void TerminalHost::Pace(Machine& m, int64_t wallNs) {
+bool TerminalHost::WaitingForInput(const Machine& m) {
+  const int64_t ran = m.Now() - idleCheckNowNs_;
+  const int64_t waited = m.InputWaitNs() - idleCheckWaitNs_;
+  idleCheckNowNs_ = m.Now();
+  idleCheckWaitNs_ = m.InputWaitNs();
+  return ran > 0 && waited >= ran;
+}
+
+void TerminalHost::Pace(Machine& m, int64_t wallNs, bool waitingForInput) {
   const PaceStep step = DecidePace(m.Now(), wallNs);
+  if (step.kind == PaceStep::Kind::kSleep) {
+    SleepUntil(m, clock_.ToWall(step.targetNs));
+    return;
+  }
   if (step.kind == PaceStep::Kind::kCatchUp) m.CatchUpTo(step.targetNs);
-  if (step.kind == PaceStep::Kind::kSleep) SleepUntil(m, clock_.ToWall(step.targetNs));
+  if (waitingForInput) IdleUntilInput(m);
 }
 
 void TerminalHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
   for (;;) {
     CheckSignals(m);
-    Clock::time_point wake = deadline;
-    if (const std::optional<int64_t> esc = parser_.Deadline()) {
-      wake = std::min(wake, Clock::time_point(std::chrono::nanoseconds(*esc)));
-    }
     if (Clock::now() >= deadline) return;
-    if (WaitReadable(wake)) ReadAvailable();
+    if (WaitReadable(WakeTime(deadline))) ReadAvailable();
     parser_.Expire(SteadyNs(Clock::now()), parsed_);
     Deliver(m);
   }
+}
+
+void TerminalHost::IdleUntilInput(Machine& m) {
+  // A program that only polls for a key sees nothing new before input comes or the next retrace
+  // passes: the clock stands still while the host sleeps, then jumps to the wall clock.
+  const int64_t from = m.Now();
+  const WallClock::TimePoint until =
+      clock_.ToWall(m.vga.NextRetraceStart(std::max(from, clock_.NowNs())));
+  bool delivered = false;
+  while (!delivered && !CloseSignals::Raised() && Clock::now() < until) {
+    if (WaitReadable(WakeTime(until))) ReadAvailable();
+    parser_.Expire(SteadyNs(Clock::now()), parsed_);
+    delivered = Deliver(m);
+  }
+  m.CatchUpTo(clock_.NowNs());
+  if (!delivered) idleNs_ += m.Now() - from;
+}
+
+WallClock::TimePoint TerminalHost::WakeTime(WallClock::TimePoint deadline) const {
+  if (const std::optional<int64_t> esc = parser_.Deadline()) {
+    return std::min(deadline, Clock::time_point(std::chrono::nanoseconds(*esc)));
+  }
+  return deadline;
 }
 
 bool TerminalHost::WaitReadable(WallClock::TimePoint until) {

@@ -45,11 +45,14 @@ class TerminalHost : public Host {
  private:
   bool ReadingAllowed() const;
   void ReadAvailable();
-  void Deliver(Machine& m);
+  bool Deliver(Machine& m);
   void CloseAtEndOfInput(Machine& m);
   void CheckSignals(Machine& m);
-  void Pace(Machine& m, int64_t wallNs);
+  bool WaitingForInput(const Machine& m);
+  void Pace(Machine& m, int64_t wallNs, bool waitingForInput);
   void SleepUntil(Machine& m, WallClock::TimePoint deadline);
+  void IdleUntilInput(Machine& m);
+  WallClock::TimePoint WakeTime(WallClock::TimePoint deadline) const;
   bool WaitReadable(WallClock::TimePoint until);
 
   int inputFd_;
@@ -65,6 +68,11 @@ class TerminalHost : public Host {
   bool endOfInput_ = false;
   WallClock::TimePoint nextInputCheck_{};
   int64_t lastWallCheckNs_ = -(int64_t{1} << 62);
+  // The clock and the machine's input wait at the last look: equal growth means the program did
+  // nothing but poll for input in between.
+  int64_t idleCheckNowNs_ = 0;
+  int64_t idleCheckWaitNs_ = 0;
+  int64_t idleNs_ = 0;  // emulated time skipped while idling since the last input
 };
 
 }  // namespace pc

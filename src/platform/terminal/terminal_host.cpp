@@ -7,7 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/terminal/terminal_io.h"
 
@@ -58,11 +60,12 @@ class SoundAttachment {
 }  // namespace
 
 TerminalHost::TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output,
-                           bool outputIsTerminal)
+                           bool outputIsTerminal, std::string clearScreen)
     : inputFd_(inputFd),
       inputIsTerminal_(inputIsTerminal),
       output_(output),
       outputIsTerminal_(outputIsTerminal),
+      clearScreen_(outputIsTerminal ? std::move(clearScreen) : std::string()),
       parser_(inputIsTerminal ? TerminalKeyParser::Source::kTerminal
                               : TerminalKeyParser::Source::kPipe),
       echo_(outputIsTerminal) {}
@@ -98,14 +101,39 @@ void TerminalHost::ConsoleEcho(std::string_view cp437) {
 
 void TerminalHost::ConsoleCleared() {
   echo_.Reset();
-  if (!outputIsTerminal_) return;
-  std::fputs("\x1b[H\x1b[2J", output_);
+  if (clearScreen_.empty()) return;
+  std::fwrite(clearScreen_.data(), 1, clearScreen_.size(), output_);
   std::fflush(output_);
 }
 
 void TerminalHost::CheckSignals(Machine& m) {
+  if (RawTerminalMode::TakeContinued()) Redraw(m);
   // Once closing, the request has been made; the program is on its way out.
   if (CloseSignals::Raised() && !m.Closing()) m.RequestClose();
+}
+
+void TerminalHost::Redraw(const Machine& m) {
+  // While the program was stopped the shell wrote to the terminal: the text screen is shown again
+  // from its top to the cursor, so that a prompt is seen where the next key will echo.
+  if (!outputIsTerminal_) return;
+  std::string cp437;
+  const TextConsole& console = m.console;
+  for (int row = 0; row <= console.Row(); ++row) {
+    std::string line;
+    const int width = row == console.Row() ? console.Column() : TextConsole::kColumns;
+    for (int column = 0; column < width; ++column) {
+      const uint8_t c = console.CharAt(column, row);
+      line += static_cast<char>(c == 0 ? ' ' : c);
+    }
+    if (row != console.Row()) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      line += "\r\n";
+    }
+    cp437 += line;
+  }
+  std::fwrite(clearScreen_.data(), 1, clearScreen_.size(), output_);
+  echo_.Reset();
+  ConsoleEcho(cp437);
 }
 
 bool TerminalHost::ReadingAllowed() const {
@@ -226,7 +254,8 @@ int RunInTerminal(const ProgramEntry& entry, const TerminalOptions& options) {
   const bool inputIsTerminal = isatty(STDIN_FILENO) != 0;
   RawTerminalMode raw(STDIN_FILENO);
   CloseSignals signals;
-  TerminalHost host(STDIN_FILENO, inputIsTerminal, stdout, isatty(STDOUT_FILENO) != 0);
+  const bool outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  TerminalHost host(STDIN_FILENO, inputIsTerminal, stdout, outputIsTerminal, "\x1b[H\x1b[2J");
 
   MachineOptions machineOptions;
   machineOptions.hasVga = false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -33,7 +34,10 @@ inline constexpr int64_t kEndOfInputWaitNs = 1'000'000'000;
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output, bool outputIsTerminal);
+  // `clearScreen`: the bytes that clear the output terminal; empty when it cannot clear (a pipe,
+  // a dumb terminal), and then no control sequence is ever written.
+  TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output, bool outputIsTerminal,
+               std::string clearScreen);
 
   bool IsRealTime() const override { return true; }
   int64_t ServiceIntervalNs() const override { return kRealTimeServiceIntervalNs; }
@@ -48,6 +52,7 @@ class TerminalHost : public Host {
   bool Deliver(Machine& m);
   void CloseAtEndOfInput(Machine& m);
   void CheckSignals(Machine& m);
+  void Redraw(const Machine& m);
   bool WaitingForInput(const Machine& m);
   void Pace(Machine& m, int64_t wallNs, bool waitingForInput);
   void SleepUntil(Machine& m, WallClock::TimePoint deadline);
@@ -59,6 +64,7 @@ class TerminalHost : public Host {
   bool inputIsTerminal_;
   std::FILE* output_;
   bool outputIsTerminal_;
+  std::string clearScreen_;
   TerminalKeyParser parser_;
   ConsoleEchoText echo_;
   WallClock clock_;

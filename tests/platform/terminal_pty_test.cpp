@@ -292,4 +292,28 @@ TEST(TerminalPty, EveryEndGivesTheTerminalItsModesBack) {
   }
 }
 
+struct DumbCase {
+  const char* name;
+  const char* term;
+};
+
+TEST(TerminalPty, ATerminalThatCannotClearGetsNoEscapeSequence) {
+  const DumbCase kCases[] = {{"TERM=dumb", "dumb"}, {"no TERM", nullptr}, {"TERM empty", ""}};
+  for (const DumbCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PtyJob job(c.term);
+    StartAtPrompt(job);
+    EXPECT_EQ(job.Output().find('\x1b'), std::string::npos) << job.Output();
+    // Shown again after a stop, the screen is not cleared either.
+    job.Type("\x1a");
+    ASSERT_EQ(job.NextReport(), kStopped);
+    const size_t before = job.Output().size();
+    ASSERT_TRUE(job.Foreground());
+    ASSERT_TRUE(job.AwaitOutput(kPrompt, before));
+    job.Type("q");
+    ASSERT_TRUE(job.AwaitEnd().has_value());
+    EXPECT_EQ(job.Output().find('\x1b'), std::string::npos) << job.Output();
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_io.h"
 
 namespace pc {
@@ -255,7 +256,8 @@ int RunInTerminal(const ProgramEntry& entry, const TerminalOptions& options) {
   RawTerminalMode raw(STDIN_FILENO);
   CloseSignals signals;
   const bool outputIsTerminal = isatty(STDOUT_FILENO) != 0;
-  TerminalHost host(STDIN_FILENO, inputIsTerminal, stdout, outputIsTerminal, "\x1b[H\x1b[2J");
+  TerminalHost host(STDIN_FILENO, inputIsTerminal, stdout, outputIsTerminal,
+                    outputIsTerminal ? ClearScreenSequence(std::getenv("TERM")) : std::string());
 
   MachineOptions machineOptions;
   machineOptions.hasVga = false;

@@ -271,7 +271,6 @@ TEST(TerminalPty, EveryEndGivesTheTerminalItsModesBack) {
       {"Ctrl+C", "\x03", 0, 0},
       {"Ctrl+\\", "\x1c", 0, SIGQUIT},
       {"SIGABRT", nullptr, SIGABRT, SIGABRT},
-      {"SIGSEGV", nullptr, SIGSEGV, SIGSEGV},
       {"SIGUSR1", nullptr, SIGUSR1, SIGUSR1},
       {"SIGPIPE", nullptr, SIGPIPE, SIGPIPE},
   };

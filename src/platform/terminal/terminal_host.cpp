@@ -7,8 +7,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
+#include <utility>
 
+#include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_io.h"
 
 namespace pc {
@@ -58,11 +61,12 @@ class SoundAttachment {
 }  // namespace
 
 TerminalHost::TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output,
-                           bool outputIsTerminal)
+                           bool outputIsTerminal, std::string clearScreen)
     : inputFd_(inputFd),
       inputIsTerminal_(inputIsTerminal),
       output_(output),
       outputIsTerminal_(outputIsTerminal),
+      clearScreen_(outputIsTerminal ? std::move(clearScreen) : std::string()),
       parser_(inputIsTerminal ? TerminalKeyParser::Source::kTerminal
                               : TerminalKeyParser::Source::kPipe),
       echo_(outputIsTerminal) {}
@@ -83,7 +87,7 @@ void TerminalHost::Service(Machine& m) {
   parser_.Expire(SteadyNs(now), parsed_);
   Deliver(m);
   CloseAtEndOfInput(m);
-  Pace(m, clock_.ToEmulated(now));
+  Pace(m, clock_.ToEmulated(now), WaitingForInput(m));
 }
 
 int64_t TerminalHost::TimeOfDayNs(const Machine& m) const {
@@ -98,14 +102,39 @@ void TerminalHost::ConsoleEcho(std::string_view cp437) {
 
 void TerminalHost::ConsoleCleared() {
   echo_.Reset();
-  if (!outputIsTerminal_) return;
-  std::fputs("\x1b[H\x1b[2J", output_);
+  if (clearScreen_.empty()) return;
+  std::fwrite(clearScreen_.data(), 1, clearScreen_.size(), output_);
   std::fflush(output_);
 }
 
 void TerminalHost::CheckSignals(Machine& m) {
+  if (RawTerminalMode::TakeContinued()) Redraw(m);
   // Once closing, the request has been made; the program is on its way out.
   if (CloseSignals::Raised() && !m.Closing()) m.RequestClose();
+}
+
+void TerminalHost::Redraw(const Machine& m) {
+  // While the program was stopped the shell wrote to the terminal: the text screen is shown again
+  // from its top to the cursor, so that a prompt is seen where the next key will echo.
+  if (!outputIsTerminal_) return;
+  std::string cp437;
+  const TextConsole& console = m.console;
+  for (int row = 0; row <= console.Row(); ++row) {
+    std::string line;
+    const int width = row == console.Row() ? console.Column() : TextConsole::kColumns;
+    for (int column = 0; column < width; ++column) {
+      const uint8_t c = console.CharAt(column, row);
+      line += static_cast<char>(c == 0 ? ' ' : c);
+    }
+    if (row != console.Row()) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      line += "\r\n";
+    }
+    cp437 += line;
+  }
+  std::fwrite(clearScreen_.data(), 1, clearScreen_.size(), output_);
+  echo_.Reset();
+  ConsoleEcho(cp437);
 }
 
 bool TerminalHost::ReadingAllowed() const {
@@ -135,7 +164,7 @@ void TerminalHost::ReadAvailable() {
   }
 }
 
-void TerminalHost::Deliver(Machine& m) {
+bool TerminalHost::Deliver(Machine& m) {
   bool delivered = false;
   if (inputIsTerminal_) {
     // Typed keys meet a full buffer as on the real keyboard: dropped.
@@ -150,32 +179,67 @@ void TerminalHost::Deliver(Machine& m) {
     }
   }
   parsed_.clear();
-  if (delivered) m.ResetInputWait();
+  if (delivered) {
+    m.ResetInputWait();
+    idleNs_ = 0;
+  }
+  return delivered;
 }
 
 void TerminalHost::CloseAtEndOfInput(Machine& m) {
   if (!endOfInput_ || !backlog_.empty() || m.keyboard.Available() || m.Closing()) return;
-  if (m.InputWaitNs() >= kEndOfInputWaitNs) m.RequestClose();
+  if (m.InputWaitNs() + idleNs_ >= kEndOfInputWaitNs) m.RequestClose();
 }
 
-void TerminalHost::Pace(Machine& m, int64_t wallNs) {
+bool TerminalHost::WaitingForInput(const Machine& m) {
+  const int64_t ran = m.Now() - idleCheckNowNs_;
+  const int64_t waited = m.InputWaitNs() - idleCheckWaitNs_;
+  idleCheckNowNs_ = m.Now();
+  idleCheckWaitNs_ = m.InputWaitNs();
+  return ran > 0 && waited >= ran;
+}
+
+void TerminalHost::Pace(Machine& m, int64_t wallNs, bool waitingForInput) {
   const PaceStep step = DecidePace(m.Now(), wallNs);
+  if (step.kind == PaceStep::Kind::kSleep) {
+    SleepUntil(m, clock_.ToWall(step.targetNs));
+    return;
+  }
   if (step.kind == PaceStep::Kind::kCatchUp) m.CatchUpTo(step.targetNs);
-  if (step.kind == PaceStep::Kind::kSleep) SleepUntil(m, clock_.ToWall(step.targetNs));
+  if (waitingForInput) IdleUntilInput(m);
 }
 
 void TerminalHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
   for (;;) {
     CheckSignals(m);
-    Clock::time_point wake = deadline;
-    if (const std::optional<int64_t> esc = parser_.Deadline()) {
-      wake = std::min(wake, Clock::time_point(std::chrono::nanoseconds(*esc)));
-    }
     if (Clock::now() >= deadline) return;
-    if (WaitReadable(wake)) ReadAvailable();
+    if (WaitReadable(WakeTime(deadline))) ReadAvailable();
     parser_.Expire(SteadyNs(Clock::now()), parsed_);
     Deliver(m);
   }
+}
+
+void TerminalHost::IdleUntilInput(Machine& m) {
+  // A program that only polls for a key sees nothing new before input comes or the next retrace
+  // passes: the clock stands still while the host sleeps, then jumps to the wall clock.
+  const int64_t from = m.Now();
+  const WallClock::TimePoint until =
+      clock_.ToWall(m.vga.NextRetraceStart(std::max(from, clock_.NowNs())));
+  bool delivered = false;
+  while (!delivered && !CloseSignals::Raised() && Clock::now() < until) {
+    if (WaitReadable(WakeTime(until))) ReadAvailable();
+    parser_.Expire(SteadyNs(Clock::now()), parsed_);
+    delivered = Deliver(m);
+  }
+  m.CatchUpTo(clock_.NowNs());
+  if (!delivered) idleNs_ += m.Now() - from;
+}
+
+WallClock::TimePoint TerminalHost::WakeTime(WallClock::TimePoint deadline) const {
+  if (const std::optional<int64_t> esc = parser_.Deadline()) {
+    return std::min(deadline, Clock::time_point(std::chrono::nanoseconds(*esc)));
+  }
+  return deadline;
 }
 
 bool TerminalHost::WaitReadable(WallClock::TimePoint until) {
@@ -191,7 +255,9 @@ int RunInTerminal(const ProgramEntry& entry, const TerminalOptions& options) {
   const bool inputIsTerminal = isatty(STDIN_FILENO) != 0;
   RawTerminalMode raw(STDIN_FILENO);
   CloseSignals signals;
-  TerminalHost host(STDIN_FILENO, inputIsTerminal, stdout, isatty(STDOUT_FILENO) != 0);
+  const bool outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  TerminalHost host(STDIN_FILENO, inputIsTerminal, stdout, outputIsTerminal,
+                    outputIsTerminal ? ClearScreenSequence(std::getenv("TERM")) : std::string());
 
   MachineOptions machineOptions;
   machineOptions.hasVga = false;

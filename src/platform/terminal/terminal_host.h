@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -33,7 +34,10 @@ inline constexpr int64_t kEndOfInputWaitNs = 1'000'000'000;
 
 class TerminalHost : public Host {
  public:
-  TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output, bool outputIsTerminal);
+  // `clearScreen`: the bytes that clear the output terminal; empty when it cannot clear (a pipe,
+  // a dumb terminal), and then no control sequence is ever written.
+  TerminalHost(int inputFd, bool inputIsTerminal, std::FILE* output, bool outputIsTerminal,
+               std::string clearScreen);
 
   bool IsRealTime() const override { return true; }
   int64_t ServiceIntervalNs() const override { return kRealTimeServiceIntervalNs; }
@@ -45,17 +49,22 @@ class TerminalHost : public Host {
  private:
   bool ReadingAllowed() const;
   void ReadAvailable();
-  void Deliver(Machine& m);
+  bool Deliver(Machine& m);
   void CloseAtEndOfInput(Machine& m);
   void CheckSignals(Machine& m);
-  void Pace(Machine& m, int64_t wallNs);
+  void Redraw(const Machine& m);
+  bool WaitingForInput(const Machine& m);
+  void Pace(Machine& m, int64_t wallNs, bool waitingForInput);
   void SleepUntil(Machine& m, WallClock::TimePoint deadline);
+  void IdleUntilInput(Machine& m);
+  WallClock::TimePoint WakeTime(WallClock::TimePoint deadline) const;
   bool WaitReadable(WallClock::TimePoint until);
 
   int inputFd_;
   bool inputIsTerminal_;
   std::FILE* output_;
   bool outputIsTerminal_;
+  std::string clearScreen_;
   TerminalKeyParser parser_;
   ConsoleEchoText echo_;
   WallClock clock_;
@@ -65,6 +74,11 @@ class TerminalHost : public Host {
   bool endOfInput_ = false;
   WallClock::TimePoint nextInputCheck_{};
   int64_t lastWallCheckNs_ = -(int64_t{1} << 62);
+  // The clock and the machine's input wait at the last look: equal growth means the program did
+  // nothing but poll for input in between.
+  int64_t idleCheckNowNs_ = 0;
+  int64_t idleCheckWaitNs_ = 0;
+  int64_t idleNs_ = 0;  // emulated time skipped while idling since the last input
 };
 
 }  // namespace pc

@@ -5,7 +5,10 @@
 namespace pc {
 
 // Key-at-a-time input on a terminal: no line editing, no echo; Ctrl+C still raises SIGINT. The
-// terminal's settings come back when this goes, at exit, and on a second interrupt.
+// terminal's settings come back when this goes, at exit, on a second interrupt and before any
+// signal ends the process the default way (Ctrl+\, an abort, a crash). Ctrl+Z gives the terminal
+// back in its own settings while the program is stopped; when it goes on in the foreground, key
+// at a time input comes back.
 class RawTerminalMode {
  public:
   // Does nothing when `fd` is not a terminal.
@@ -15,6 +18,9 @@ class RawTerminalMode {
   RawTerminalMode& operator=(const RawTerminalMode&) = delete;
 
   bool Active() const { return active_; }
+
+  // True once after the process went on from a stop: what the terminal showed may be gone.
+  static bool TakeContinued();
 
  private:
   bool active_ = false;

@@ -26,6 +26,9 @@ std::vector<std::string> DemoArticlePages(int item);
 // The hand-written articles whose text runs past their last page: none, unless a text outgrew
 // the pages the layout gives it.
 std::vector<int> DemoArticlesCutShort();
+// What is wrong in the articles' data files: a file named after no article or rovat header, a
+// pool without sentences, a list of the filler missing or empty. Empty when every file is used.
+std::vector<std::string> DemoArticleDataProblems();
 
 // --- DOS programs (demo_program.cpp) ------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // The demo's music: four-channel "M.K." modules whose instruments are synthesised here in integer
-// arithmetic (so every build makes the same bytes) and whose tunes are written below as note
-// lists. The instruments keep their overtones under 4 kHz at the pitches the tunes use, so that a
-// mixer running at 8 kHz has little to fold back, and they still sound full at 22 kHz.
+// arithmetic (so every build makes the same bytes) and whose tunes are written as note lists in
+// the demo's data folder. The instruments keep their overtones under 4 kHz at the pitches the
+// tunes use, so that a mixer running at 8 kHz has little to fold back, and they still sound full
+// at 22 kHz.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "demo_data.h"
 #include "demo_generators.h"
 
 namespace tl2::kit {
@@ -20,166 +22,27 @@ namespace {
 
 // --- the tunes ---------------------------------------------------------------------------------
 //
-// A tune is a header (title, speed in ticks per row, tempo in BPM, the order of its patterns)
-// and its patterns. A pattern has one line per channel: an instrument, the rows each token lasts,
-// a colon and the tokens. A token is a note ("C-2", "F#1"; octaves 1 to 3 as a tracker writes
-// them), "." to let the channel go on, "^" to silence it, or for the drum line K (kick), S
+// A tune is a score: a header (title, speed in ticks per row, tempo in BPM, the order of its
+// patterns) and its patterns. A pattern has one line per channel: an instrument, the rows each
+// token lasts, a colon and the tokens. A token is a note ("C-2", "F#1"; octaves 1 to 3 as a tracker
+// writes them), "." to let the channel go on, "^" to silence it, or for the drum line K (kick), S
 // (snare), H (hat). A note may end in "m" (minor chord, pad only) and in "vNN" (volume 0..64).
-// Lead, bass and bell notes fade by themselves; the pad holds.
+// Lead, bass and bell notes fade by themselves; the pad holds. A line that starts with "#" is a
+// comment.
 
-constexpr std::string_view kIntroScore = R"(
-title tl2 bevezeto
-speed 6
-tempo 144
-order A B C
-
-pattern A
-pad   16: A-1m F-1 C-2 G-1
-bell   2: A-2 C-3 E-3 C-3 A-3 E-3 C-3 E-3  F-2 A-2 C-3 A-2 F-3 C-3 A-2 C-3
-          G-2 C-3 E-3 C-3 G-3 E-3 C-3 E-3  G-2 B-2 D-3 B-2 G-3 D-3 B-2 D-3
-bass  16: A-1v40 F-1v40 C-1v40 G-1v48
-drums  4: K . H . K . H . K . H . K H S S
-
-pattern B
-pad   16: A-1m F-1 C-2 G-1
-lead   2: E-3 . . D-3 C-3 . A-2 .  C-3 . . A-2 C-3 . F-3 .
-          E-3 . . D-3 C-3 . G-2 .  B-2 . . C-3 D-3 . . .
-bass   2: A-1 . . A-1 A-2 . E-2 .  F-1 . . F-1 F-2 . C-2 .
-          C-1 . . C-1 C-2 . G-1 .  G-1 . . G-1 G-2 . D-2 .
-drums  2: K . H . S . H H  K . H . S . H H  K . H . S . H H  K . H K S . S S
-
-pattern C
-pad   16: A-1m F-1 C-2 G-1
-lead   2: A-3 . G-3 . E-3 . C-3 .  F-3 . E-3 . C-3 . A-2 .
-          G-3 . E-3 . C-3 . E-3 .  D-3 . . . B-2 . D-3 G-3
-bass   2: A-1 . . A-1 A-2 . E-2 .  F-1 . . F-1 F-2 . C-2 .
-          C-1 . . C-1 C-2 . G-1 .  G-1 . . G-1 G-2 . B-1 .
-drums  2: K . H . S . H H  K . H . S . H H  K . H . S . H H  K . S . S S S S
-)";
-
-constexpr std::string_view kSampleScore = R"(
-title scat
-speed 6
-tempo 125
-order A B C
-
-pattern A
-pad   16: G-1m C-2 F-1 D-2m
-lead   2: D-3 . A#2 . G-2 A-2 A#2 .  C-3 . . E-3 G-3 . E-3 .
-          F-3 . C-3 . A-2 . C-3 .  D-3 . F-3 . E-3 D-3 C-3 A-2
-bass   4: G-1 A-1 A#1 B-1  C-2 G-1 E-1 C-1  F-1 A-1 C-2 E-1  D-1 F-1 A-1 F#1
-drums  2: K . H H S . H H  K . H H S . H H  K . H H S . H H  K . H H S H S .
-
-pattern B
-pad   16: G-1m C-2 F-1 F-1
-lead   2: G-3 F-3 D-3 . A#2 . G-2 .  E-3 . G-3 . A#2 . C-3 .
-          A-2 . C-3 . F-3 . . .  E-3 . D-3 . C-3 . A-2 .
-bass   4: G-1 D-1 G-1 A-1  C-2 G-1 E-1 G-1  F-1 C-1 F-1 A-1  F-1 A-1 C-2 A-1
-drums  2: K . H H S . H H  K . H H S . H H  K . H H S . H H  K . H H S S S S
-
-pattern C
-pad   16: A#1 C-2 F-1 F-1
-lead   2: F-3 . D-3 . A#2 . D-3 .  E-3 . G-3 . C-3 . E-3 .
-          F-3 . . . . . . .  C-3 . A-2 . F-2 . . .
-bass   4: A#1 D-2 F-1 D-2  C-2 E-1 G-1 E-1  F-1 . . .  F-1 . . .
-drums  2: K . H H S . H H  K . H H S . H H  K . . . . . . .  S . . . K . . .
-)";
-
-// Calm and warm: a slow major ballad that can loop for as long as a reader reads.
-constexpr std::string_view kBackground1Score = R"(
-title tl2 hatter egy
-speed 6
-tempo 100
-order A B C B D C E B
-
-pattern A
-pad   16: C-2 A-1m F-1 G-1
-bell   4: E-3 G-3 C-3 G-3  E-3 A-2 C-3 A-2  F-3 C-3 A-2 C-3  D-3 B-2 G-2 B-2
-bass  16: C-1v36 A-1v36 F-1v36 G-1v36
-drums  8: H . H . H . H H
-
-pattern B
-pad   16: C-2 A-1m F-1 G-1
-lead   4: E-3 . D-3 C-3  D-3 . C-3 A-2  C-3 . A-2 F-2  G-2 . . .
-bass   4: C-1 . G-1 .  A-1 . E-1 .  F-1 . C-2 .  G-1 . D-1 .
-drums  4: K . H .  S . H .  K . H .  S . H H
-
-pattern C
-pad   16: F-1 G-1 E-2m A-1m
-lead   4: A-2 C-3 F-3 .  G-3 . F-3 D-3  E-3 . . B-2  C-3 . A-2 .
-bass   4: F-1 . C-2 .  G-1 . D-2 .  E-1 . B-1 .  A-1 . E-1 .
-drums  4: K . H .  S . H .  K . H .  S . H S
-
-pattern D
-pad   16: D-2m G-1 C-2 C-2
-bell   2: D-3 . F-3 . A-3 . F-3 .  D-3 . B-2 . G-2 . B-2 .
-          C-3 . E-3 . G-3 . E-3 .  C-3 . G-2 . E-2 . G-2 .
-bass   8: D-1 A-1 G-1 D-1 C-1 G-1 C-1 .
-drums  8: K H S H K H S S
-
-pattern E
-pad   16: F-1 G-1 A-1m A-1m
-bell   4: A-2 C-3 F-3 C-3  B-2 D-3 G-3 D-3  C-3 E-3 A-3 E-3  A-3 E-3 C-3 A-2
-bass  16: F-1v32 G-1v32 A-1v32 A-1v28
-drums  8: H . . . H . H .
-)";
-
-// Darker and driving: a quicker minor groove with a busy bass, a bell figure and a lead.
-constexpr std::string_view kBackground2Score = R"(
-title tl2 hatter ketto
-speed 6
-tempo 118
-order A A B C B D E B
-
-pattern A
-pad   16: D-2m A#1 C-2 A-1
-bass   2: D-1 . D-2 . D-1 D-1 D-2 .  A#1 . A#1 . F-1 F-1 A#1 .
-          C-1 . C-2 . C-1 C-1 G-1 .  A-1 . A-1 . E-1 E-1 A-1 .
-bell   4: A-2 D-3 F-3 D-3  F-3 D-3 A#2 D-3  E-3 C-3 G-2 C-3  E-3 C#3 A-2 C#3
-drums  2: K . H . S . H K  . K H . S . H .  K . H . S . H K  . K H . S H S H
-
-pattern B
-pad   16: D-2m A#1 C-2 A-1
-bass   2: D-1 . D-2 . D-1 D-1 D-2 .  A#1 . A#1 . F-1 F-1 A#1 .
-          C-1 . C-2 . C-1 C-1 G-1 .  A-1 . A-1 . E-1 E-1 A-1 .
-lead   2: D-3 . . . F-3 . E-3 D-3  D-3 . . . . . C-3 A#2
-          C-3 . . . E-3 . G-3 .  E-3 . . . C#3 . . .
-drums  2: K . H . S . H K  . K H . S . H .  K . H . S . H K  . K H . S H S H
-
-pattern C
-pad   16: G-1m D-2m A#1 A-1
-bass   2: G-1 . G-2 . G-1 G-1 D-2 .  D-1 . D-2 . D-1 D-1 A-1 .
-          A#1 . A#1 . F-1 F-1 A#1 .  A-1 . A-1 . E-1 E-1 C#2 .
-lead   2: G-3 . . . F-3 . D-3 .  F-3 . . . E-3 . D-3 .
-          D-3 . . . F-3 . A#2 .  C#3 . . . E-3 . A-3 .
-drums  2: K . H . S . H K  . K H . S . H .  K . H . S . H K  . K H . S H S H
-
-pattern D
-pad   16: A#1 C-2 D-2m D-2m
-bass   4: A#1 . F-1 A#1  C-2 . G-1 C-2  D-1 . A-1 D-2  D-1 . . .
-bell   2: D-3 F-3 A#2 D-3 F-3 . . .  E-3 G-3 C-3 E-3 G-3 . . .
-          F-3 A-3 D-3 F-3 A-3 . F-3 .  D-3 . . . . . . .
-drums  4: K . H .  K . H .  K . H .  K S S S
-
-pattern E
-pad   16: G-1m A-1 D-2m D-2m
-bass   8: G-1 . A-1 . D-1 . D-1 A-1
-bell   4: A#2 D-3 G-3 D-3  C#3 E-3 A-3 E-3  D-3 F-3 A-3 F-3  D-3 A-2 F-2 A-2
-drums  4: H . H .  H . H H  H . H .  H H S S
-)";
-
-constexpr std::string_view ScoreFor(DemoTune tune) {
+// The scores are the files modules/NAME.txt of the demo's data folder.
+std::string ScoreFileName(DemoTune tune) {
   switch (tune) {
     case DemoTune::kIntro:
-      return kIntroScore;
+      return "modules/intro.txt";
     case DemoTune::kSample:
-      return kSampleScore;
+      return "modules/sample.txt";
     case DemoTune::kBackground1:
-      return kBackground1Score;
+      return "modules/background1.txt";
     case DemoTune::kBackground2:
-      return kBackground2Score;
+      return "modules/background2.txt";
   }
-  return kIntroScore;
+  return "modules/intro.txt";
 }
 
 // --- the module format -------------------------------------------------------------------------
@@ -197,6 +60,8 @@ constexpr int kMaxVolume = 64;
 constexpr uint8_t kEffectVolumeSlide = 0x0A;
 constexpr uint8_t kEffectSetVolume = 0x0C;
 constexpr uint8_t kEffectSetSpeed = 0x0F;  // below 32: ticks per row; from 32: BPM
+
+constexpr char kCommentMark = '#';
 
 // ProTracker periods of C-1..B-3 at finetune 0.
 constexpr std::array<uint16_t, 36> kPeriods = {
@@ -342,12 +207,13 @@ void ParseChannel(const std::string& line, int channel, Pattern& pattern,
 }
 
 // Lines of a score with continuation lines (those that start with blanks) joined to the line
-// before them.
+// before them, and without the blank lines and comments.
 std::vector<std::string> ScoreLines(std::string_view text) {
   std::vector<std::string> lines;
   std::istringstream in{std::string(text)};
   for (std::string line; std::getline(in, line);) {
-    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line[first] == kCommentMark) continue;
     if (line.front() == ' ' && !lines.empty()) {
       lines.back() += line;
     } else {
@@ -655,7 +521,9 @@ void AppendPattern(Bytes& out, const Pattern& pattern) {
 }
 
 Score ReadyScore(DemoTune tune) {
-  Score score = ParseScore(ScoreFor(tune));
+  const std::string name = ScoreFileName(tune);
+  Score score = ParseScore(DemoText(name));
+  if (!DemoData(name)) score.problems.insert(score.problems.begin(), "no score " + name);
   PutSpeedAndTempo(score);
   return score;
 }

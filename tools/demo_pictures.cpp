@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "archive/catalogue_table.h"
+#include "demo_data.h"
 #include "demo_generators.h"
 #include "pcx_format.h"
 
@@ -130,10 +132,11 @@ void FillBelow(IndexedImage& image, int bottom, uint8_t colour, Height height) {
   }
 }
 
-// Pixel art in text: each character is looked up in `keys`, its colour is first + position;
-// '.' stays transparent.
-void Sprite(IndexedImage& image, int x, int y, int scale, std::string_view art,
+// Pixel art in text, the data file pictures/NAME.txt: each character is looked up in `keys`, its
+// colour is first + position; '.' (or any character not in `keys`) stays transparent.
+void Sprite(IndexedImage& image, int x, int y, int scale, std::string_view name,
             std::string_view keys, int first) {
+  const std::string art = DemoText("pictures/" + std::string(name) + ".txt");
   int row = 0;
   int column = 0;
   for (char c : art) {
@@ -476,14 +479,6 @@ void DrawCastle(IndexedImage& image, int detail) {
 }
 
 // --- 54: under the sea: light rays, weed, fish and bubbles ---
-constexpr std::string_view kFishArt = R"(....oooo....
-..oooooooo.o
-.oowoooooooo
-oookooooooo.
-.oooooooooo.
-..oooooooo.o
-....oooo....)";
-
 void DrawUnderwater(IndexedImage& image, int detail) {
   Ramp(image, 16, 10, {40, 140, 200}, {5, 25, 70});
   Ramp(image, 28, 3, {80, 170, 220}, {60, 150, 210});
@@ -516,7 +511,7 @@ void DrawUnderwater(IndexedImage& image, int detail) {
   for (int i = 0; i < 2 + detail; ++i) {
     const int x = 30 + static_cast<int>(Random01(i, 2, 54) * 240);
     const int y = 40 + static_cast<int>(Random01(i, 3, 54) * 100);
-    Sprite(image, x, y, 2, kFishArt, "owk", i % 2 == 0 ? 40 : 43);
+    Sprite(image, x, y, 2, "fish", "owk", i % 2 == 0 ? 40 : 43);
   }
   for (int i = 0; i < 6 + detail * 3; ++i) {
     const double x = 200 + Random01(i, 4, 54) * 40;
@@ -526,29 +521,6 @@ void DrawUnderwater(IndexedImage& image, int detail) {
 }
 
 // --- 81: a picture from the game: a knight on the castle road, with the score line ---
-constexpr std::string_view kKnightArt = R"(....hhhh....
-...hhhhhh...
-...hvvvvh...
-...hssssh...
-....ssss....
-..aaaaaaaa..
-.aaaddaaaaa.
-.aaaddaaaaas
-.aaaaaaaa..s
-..aaaaaaa..s
-..bbbbbbb...
-..bb...bb...
-..bb...bb...
-.ccc...ccc..)";
-
-constexpr std::string_view kSlimeArt = R"(...gggg...
-..gggggg..
-.ggwggwgg.
-.ggkggkgg.
-gggggggggg
-gggggggggg
-.g.g..g.g.)";
-
 void DrawGameScreen(IndexedImage& image, int detail) {
   Ramp(image, 16, 6, {90, 150, 255}, {170, 210, 255});
   SetRgb(image, 24, {255, 255, 255});
@@ -620,8 +592,8 @@ void DrawGameScreen(IndexedImage& image, int detail) {
     Ellipse(image, x, 172, 14, 8, 54);
     Ellipse(image, x + 10, 170, 10, 8, 54);
   }
-  Sprite(image, 60, 148, 2, kKnightArt, "hvsadsbc", 40);
-  Sprite(image, 120, 162, 2, kSlimeArt, "gwk", 50);
+  Sprite(image, 60, 148, 2, "knight", "hvsadsbc", 40);
+  Sprite(image, 120, 162, 2, "slime", "gwk", 50);
 }
 
 // --- 128: a portrait: a woman with dark hair against a warm backdrop ---

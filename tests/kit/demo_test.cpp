@@ -246,6 +246,12 @@ TEST(DemoArticles, WrittenArticlesFitTheirPages) {
   for (const int item : DemoArticlesCutShort()) ADD_FAILURE() << "item " << item << " is cut short";
 }
 
+// An article's file named after a picture or a header, or a pool named after no rovat, would be
+// left out without a word.
+TEST(DemoArticles, EveryArticleDataFileIsUsed) {
+  for (const std::string& problem : DemoArticleDataProblems()) ADD_FAILURE() << problem;
+}
+
 // The first article greets a fresh reader with a line the reader wraps, and the Murphy page
 // ends full with its law about pages one line too long still unread.
 TEST(DemoArticles, DeliberateLayoutQuirksShowAsIntended) {

@@ -5,9 +5,12 @@
 #include <zip.h>
 
 #include <ctime>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "demo_data.h"
 #include "demo_generators.h"
 #include "support/temp_dir.h"
 
@@ -75,6 +78,39 @@ TEST(DemoUtilities, MembersAreDosNamedTextDatedIn1995) {
     }
     zip_discard(archive);
   }
+}
+
+// A file a writer adds to utilities/NNN/ of the demo's data but not to the archive's member list
+// would be left out without a word.
+TEST(DemoUtilities, EveryDataFileIsAMemberOfItsArchive) {
+  testing::TempWorkDir dir("tl2_demo_utilities");
+  ASSERT_FALSE(dir.path().empty());
+  std::map<std::string, std::set<std::string>> membersByItem;
+  for (int item = 145; item <= 148; ++item) {
+    const std::filesystem::path path = dir.path() / (std::to_string(item) + ".zip");
+    std::string error;
+    ASSERT_TRUE(WriteDemoUtility(item, path, error)) << error;
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    ASSERT_NE(archive, nullptr) << code;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+      membersByItem[std::to_string(item)].insert(
+          zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(archive);
+  }
+  constexpr std::string_view kFolder = "utilities/";
+  int files = 0;
+  for (const EmbeddedFile& file : DemoDataFiles()) {
+    if (!file.name.starts_with(kFolder)) continue;
+    ++files;
+    const std::string_view rest = file.name.substr(kFolder.size());
+    const size_t slash = rest.find('/');
+    ASSERT_NE(slash, std::string_view::npos) << file.name;
+    EXPECT_TRUE(membersByItem[std::string(rest.substr(0, slash))].contains(
+        std::string(rest.substr(slash + 1))))
+        << file.name << " is in no archive";
+  }
+  EXPECT_GT(files, 0);
 }
 
 TEST(DemoUtilities, UnknownItemIsRefused) {

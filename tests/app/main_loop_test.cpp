@@ -1,11 +1,17 @@
 #include "app/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
+#include "archive/archive_layout.h"
 #include "contents/contents_pages.h"
 #include "platform/vga.h"
 #include "support/magazine_run.h"
@@ -88,6 +94,24 @@ TEST_F(MainLoopTest, SaveModeWritesTheChosenItemsAndLeavesTheScreen) {
   EXPECT_TRUE(Exists("tl_2_147.txt"));
   EXPECT_EQ(ReadHostFile("before.png"), ReadHostFile("after.png"));
   EXPECT_TRUE(Records().state.saveMode);
+}
+
+// Nothing is ever written to the content file, so nothing opens it for writing: the host sees no
+// close of a writer on it through a run that shows, reads and saves every kind of item.
+TEST_F(MainLoopTest, TheContentFileIsOnlyEverOpenedForReading) {
+  PutConfigFile(kSilentLaterStart);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, std::string(kArchiveFileName).c_str(), IN_CLOSE_WRITE), 0);
+  const std::string script = "wait 6000\n" + ClickOn(13) + "wait 6000\nkey Space\nwait 6000\n" +
+                             ClickOn(49) + "wait 6000\nkey Space\nwait 6000\n" + ClickOn(2) +
+                             "wait 1000\nkey Esc\nwait 1000\nkey F3\n" + ClickOn(13) +
+                             ClickOn(147) + "key Esc\n";
+  EXPECT_EQ(Run(script), 0);
+  EXPECT_TRUE(Exists("tl_2_147.txt"));
+  std::array<char, 4096> events{};
+  EXPECT_LE(::read(watch, events.data(), events.size()), 0) << "the content file was written to";
+  ::close(watch);
 }
 
 TEST_F(MainLoopTest, SaveModeButtonTogglesAndShowsTheMode) {

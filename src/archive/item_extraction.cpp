@@ -57,15 +57,15 @@ uint16_t TryExtractArticleText(int n) {
   int32_t first = 0;
   int32_t end = 0;
   if (!ArticleRange(n, first, end)) return pc::kDosReadError;
-  ScopedHandle output;
+  WholeFile output(ItemFileName(n, ".txt"));
   ScopedHandle input;
   uint32_t position = 0;
-  uint16_t error = output.Create(ItemFileName(n, ".txt"));
+  uint16_t error = output.Create();
   if (error == pc::kDosOk) error = OpenArchive(input);
   if (error == pc::kDosOk) error = pc::DosSeek(input.Get(), first, pc::DosOrigin::kStart, position);
   if (error == pc::kDosOk) error = DecodeRange(input.Get(), output.Get(), end - first);
   if (error == pc::kDosOk) error = input.Close();
-  if (error == pc::kDosOk) error = output.Close();
+  if (error == pc::kDosOk) error = output.Finish();
   return error;
 }
 

@@ -290,16 +290,15 @@ const std::vector<BadCase>& Cases() {
        .damage = [] { CutContentAt(kArchiveFileSize - 1); },
        .exitCode = 100,
        .report = "Runtime error 100 at LoadPageTable."},
-      // A first start with a sound card copies the intro's module before anything else: the blocks
-      // read whole stay in "tl2.mod".
+      // A first start with a sound card copies the intro's module before anything else: a copy
+      // that breaks off leaves no "tl2.mod" behind.
       {.name = "CutInTheFirstModuleOnAFirstStart",
        .start = Start::kNoConfig,
        .damage = CutInside<kFirstModuleOffset, kFirstModuleLength>,
        .script = kFirstStartWithCard,
        .exitCode = 100,
        .report = "Runtime error 100 at CopySlice.",
-       .modes = "03",
-       .created = {{"tl2.mod", 110'000}}},
+       .modes = "03"},
       // Appended bytes move the picture area: every picture, the interface's too, is read from
       // the wrong place, and the magazine still runs and ends as usual.
       {.name = "BytesAppended",
@@ -440,13 +439,19 @@ const std::vector<BadCase>& Cases() {
        .damage = [] { std::filesystem::create_directory(std::string(kConfigFileName)); },
        .script = kFirstStartSilent},
       // A full disk (a file may not grow past the limit) and a folder without write permission. A
-      // failed save shows nothing and the magazine stays usable; the unpack-all stops with the
-      // run-time error; "tl2.cfg" is either written whole or left as it was.
+      // failed save leaves no file cut short and an old one as it was, and the magazine stays
+      // usable; the unpack-all stops with the run-time error; "tl2.cfg" is either
+      // written whole or left as it was.
       {.name = "SaveModeOnAFullDisk",
        .script = SaveThenRead(),
        .fileSizeLimit = 15'000,
        .article = true,
-       .created = {{"tl_2_13.pcx", 15'000}},
+       .configWritten = kSilentLaterStart},
+      {.name = "SaveModeOnAFullDiskOverAnOldFile",
+       .damage = [] { PutFileBytes("tl_2_13.pcx", std::vector<uint8_t>(30'000, 0x6B)); },
+       .script = SaveThenRead(),
+       .fileSizeLimit = 15'000,
+       .article = true,
        .configWritten = kSilentLaterStart},
       {.name = "SaveModeInAReadOnlyFolder",
        .start = Start::kLaterLongConfig,
@@ -454,7 +459,7 @@ const std::vector<BadCase>& Cases() {
        .readOnlyFolder = true,
        .article = true},
       // The limit falls on the end of item 13's first block: the next block's write is refused
-      // whole, as on a disk that is exactly full.
+      // whole, as on a disk that is exactly full, and the picture's file is not left cut short.
       {.name = "UnpackAllOnAFullDisk",
        .script = kUnpack,
        .vga = false,
@@ -462,12 +467,7 @@ const std::vector<BadCase>& Cases() {
        .exitCode = 101,
        .report = "Runtime error 101 at CopyPictureSlice.",
        .modes = "03",
-       .created =
-           [] {
-             std::vector<Created> files = UnpackedBeforeItem13();
-             files.push_back({"tl_2_13.pcx", 10'000});
-             return files;
-           }()},
+       .created = UnpackedBeforeItem13()},
       {.name = "UnpackAllInAReadOnlyFolder",
        .script = kUnpack,
        .vga = false,

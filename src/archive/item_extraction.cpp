@@ -76,11 +76,12 @@ uint16_t TryCopyPictureSlice(int n) {
                       SliceBase::kPictureArea);
 }
 
+// The text is written even when the archive could not be: each is of use without the other.
 uint16_t SaveUtilityArticle(int n, const ArchiveSlice& archive) {
-  uint16_t error =
+  const uint16_t archiveError =
       CopySlice(archive.saveName, archive.offset, archive.length, FailurePolicy::kReturn);
-  if (error == pc::kDosOk) error = ExtractArticleText(n, FailurePolicy::kReturn);
-  return error;
+  const uint16_t textError = ExtractArticleText(n, FailurePolicy::kReturn);
+  return archiveError != pc::kDosOk ? archiveError : textError;
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ uint16_t CopyPictureSlice(int n, FailurePolicy policy = FailurePolicy::kStop);
 uint16_t ExtractArticleText(int n, FailurePolicy policy = FailurePolicy::kStop);
 
 // Save mode: writes item n as its kind asks (headers and the music item write nothing), each file
-// whole or not at all. Shows nothing and never ends the program: false tells that a file could
-// not be written.
+// whole or not at all; a utility article's text is written even when its archive cannot be.
+// Shows nothing and never ends the program: false tells that a file could not be written.
 bool SaveItem(int n);
 
 }  // namespace tl2

@@ -147,6 +147,36 @@ TEST_F(ItemExtractionTest, FailedSaveLeavesNoFileCutShortAndAnOldOneAsItWas) {
   }
 }
 
+// The text of a utility article is of use without its archive: it is written all the same, and
+// the save still tells of the failure.
+TEST_F(ItemExtractionTest, UtilityTextIsWrittenWhenItsArchiveCannotBe) {
+  struct Case {
+    const char* what;
+    void (*block)();
+  };
+  const Case cases[] = {
+      {"a read-only archive of that name",
+       [] {
+         WriteHostFile("alarmc10.zip", {1, 2, 3});
+         ::chmod("alarmc10.zip", 0444);
+       }},
+      {"a folder of that name", [] { std::filesystem::create_directory("alarmc10.zip"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("tl_2_147.txt");
+    c.block();
+    EXPECT_FALSE(SaveItem(147));
+    const ItemCatalogue& catalogue = Records().catalogue;
+    EXPECT_EQ(
+        ReadHostFile("tl_2_147.txt"),
+        ExpectedText(FindPageIndex(catalogue.itemFirstPage[147]), catalogue.itemPageCount[147]));
+    EXPECT_EQ(FilesNotWhole(), std::vector<std::string>{"alarmc10.zip"});
+    ::chmod("alarmc10.zip", 0755);
+    std::filesystem::remove_all("alarmc10.zip");
+  }
+}
+
 TEST_F(ItemExtractionTest, ArticleOffItsPagesIsNotRead) {
   Records().catalogue.itemFirstPage[2] = kTextAreaBase + 1;
   EXPECT_EQ(ExtractArticleText(2, FailurePolicy::kReturn), pc::kDosReadError);

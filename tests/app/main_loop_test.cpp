@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "contents/contents_pages.h"
 #include "platform/vga.h"
 #include "support/magazine_run.h"
+#include "ui/button_bar.h"
 
 namespace tl2::testing {
 namespace {
@@ -94,6 +96,46 @@ TEST_F(MainLoopTest, SaveModeWritesTheChosenItemsAndLeavesTheScreen) {
   EXPECT_TRUE(Exists("tl_2_147.txt"));
   EXPECT_EQ(ReadHostFile("before.png"), ReadHostFile("after.png"));
   EXPECT_TRUE(Records().state.saveMode);
+}
+
+// A save that fails glows the save button red and back; the screen and the palette are then as
+// before, and the next save works. A save that works shows no sign.
+TEST_F(MainLoopTest, AFailedSaveShowsItsSignAndTheMagazineGoesOn) {
+  struct Case {
+    const char* what;
+    bool blocked;
+  };
+  const LinePlace article = PlaceOf(2);
+  const std::string point = std::to_string(article.x) + " " + std::to_string(article.y) + "\n";
+  const std::string script = "wait 6000\nkey F3\nmove " + point +
+                             "wait 200\nshot before.png\nclick " + point +
+                             "wait 1000\nshot after.png\n" + ClickOn(3) + "key Esc\n";
+  for (const Case c :
+       {Case{"a save that works", false}, Case{"a read-only file of its name", true}}) {
+    SCOPED_TRACE(c.what);
+    PutConfigFile(kSilentLaterStart);
+    ::chmod("tl_2_2.txt", 0644);
+    std::filesystem::remove("tl_2_2.txt");
+    std::filesystem::remove("tl_2_3.txt");
+    if (c.blocked) {
+      std::ofstream("tl_2_2.txt") << "kept";
+      ::chmod("tl_2_2.txt", 0444);
+    }
+    bool red = false;
+    onService = [&red](pc::Machine& m) {
+      if (m.vga.Dac()[kSaveButton.entry] == kSaveFailedRed) red = true;
+    };
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(red, c.blocked);
+    EXPECT_EQ(ReadHostFile("before.png"), ReadHostFile("after.png"));
+    EXPECT_TRUE(Exists("tl_2_3.txt"));
+    if (c.blocked) {
+      EXPECT_EQ(ReadHostFile("tl_2_2.txt"), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+    }
+    ShutDownPlayer();
+    ResetRecords();
+  }
+  ::chmod("tl_2_2.txt", 0644);
 }
 
 // Nothing is ever written to the content file, so nothing opens it for writing: the host sees no

@@ -133,7 +133,7 @@ void ShowPictureItem(const PictureSlice& picture) {
 
 void DispatchItem(int n) {
   if (Records().state.saveMode) {
-    SaveItem(n);
+    if (!SaveItem(n)) FlashSaveFailed();
   } else {
     OpenItem(n);
   }

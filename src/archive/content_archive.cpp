@@ -147,6 +147,43 @@ uint16_t ScopedHandle::Close() {
   return pc::DosClose(handle_);
 }
 
+std::string TemporaryName(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  std::string temporary(name.substr(0, dot));
+  temporary += ".$$$";
+  return temporary;
+}
+
+WholeFile::WholeFile(std::string_view name) : name_(name), temporary_(TemporaryName(name)) {}
+
+WholeFile::~WholeFile() {
+  if (created_) Discard();
+}
+
+uint16_t WholeFile::Create() {
+  const uint16_t error = handle_.Create(temporary_);
+  created_ = error == pc::kDosOk;
+  return error;
+}
+
+uint16_t WholeFile::Finish() {
+  if (!created_) return pc::kDosInvalidHandle;
+  uint16_t error = pc::DosCommit(handle_.Get());
+  const uint16_t closed = handle_.Close();
+  if (error == pc::kDosOk) error = closed;
+  if (error == pc::kDosOk) error = pc::DosRename(temporary_, name_);
+  if (error != pc::kDosOk) Discard();
+  created_ = false;
+  return error;
+}
+
+// Only a temporary of our own making is deleted: a failed create may have met someone else's file.
+void WholeFile::Discard() {
+  handle_.Close();
+  pc::DosDelete(temporary_);
+  created_ = false;
+}
+
 uint16_t OpenArchive(ScopedHandle& archive) {
   return archive.Open(kArchiveFileName, pc::DosAccess::kRead);
 }
@@ -197,11 +234,11 @@ int32_t PictureAreaBase(pc::DosHandle archive) {
 uint16_t TryCopySlice(std::string_view name, int32_t offset, int32_t length, SliceBase base) {
   lastCopy = {};
   ScopedHandle input;
-  ScopedHandle output;
+  WholeFile output(name);
   int64_t start = offset;
   int32_t areaBase = 0;
   uint16_t error = OpenArchive(input);
-  if (error == pc::kDosOk) error = output.Create(name);
+  if (error == pc::kDosOk) error = output.Create();
   if (error == pc::kDosOk && base == SliceBase::kPictureArea) {
     error = QueryPictureAreaBase(input.Get(), areaBase);
     start += areaBase;
@@ -209,7 +246,7 @@ uint16_t TryCopySlice(std::string_view name, int32_t offset, int32_t length, Sli
   if (error == pc::kDosOk) error = length < 0 ? pc::kDosReadError : SeekTo(input.Get(), start);
   if (error == pc::kDosOk) error = CopyBlocks(input.Get(), output.Get(), length);
   if (error == pc::kDosOk) error = input.Close();
-  if (error == pc::kDosOk) error = output.Close();
+  if (error == pc::kDosOk) error = output.Finish();
   return error;
 }
 

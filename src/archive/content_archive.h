@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_files.h"
@@ -30,8 +31,9 @@ int FindPageIndex(int32_t offset);
 // move the pictures and nothing else. Stops with the run-time error if the size cannot be had.
 int32_t PictureAreaBase(pc::DosHandle archive);
 
-// Writes `length` bytes from the absolute `offset` to the file `name`, replacing it: full
-// kCopyBlockSize blocks, then the rest in one read and one write (empty when nothing is left).
+// Writes `length` bytes from the absolute `offset` to the file `name`, replacing it only when the
+// copy is whole (see WholeFile): full kCopyBlockSize blocks, then the rest in one read and one
+// write (empty when nothing is left).
 // Returns 0, or with kReturn the DOS error number of the first failed operation.
 uint16_t CopySlice(std::string_view name, int32_t offset, int32_t length,
                    FailurePolicy policy = FailurePolicy::kStop);
@@ -59,6 +61,33 @@ class ScopedHandle {
  private:
   pc::DosHandle handle_ = 0;
   bool open_ = false;
+};
+
+// The name a file is written under before it takes the place of `name`: its extension (or none)
+// becomes "$$$", as DOS programs name their half-written files.
+std::string TemporaryName(std::string_view name);
+
+// An output file written under TemporaryName and put in place of `name` only when whole, so that a
+// full or read-only disk leaves no cut-short file under the name and an old file of that name as
+// it was. Any failure, or leaving before Finish succeeds, closes and deletes the temporary.
+class WholeFile {
+ public:
+  explicit WholeFile(std::string_view name);
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+  ~WholeFile();
+  uint16_t Create();
+  // Flushes the temporary to the disk, closes it and renames it over `name`.
+  uint16_t Finish();
+  pc::DosHandle Get() const { return handle_.Get(); }
+
+ private:
+  void Discard();
+
+  std::string name_;
+  std::string temporary_;
+  ScopedHandle handle_;
+  bool created_ = false;
 };
 
 // The content file opened for reading only, so that a read-only copy serves as well.

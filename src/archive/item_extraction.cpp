@@ -57,15 +57,15 @@ uint16_t TryExtractArticleText(int n) {
   int32_t first = 0;
   int32_t end = 0;
   if (!ArticleRange(n, first, end)) return pc::kDosReadError;
-  ScopedHandle output;
+  WholeFile output(ItemFileName(n, ".txt"));
   ScopedHandle input;
   uint32_t position = 0;
-  uint16_t error = output.Create(ItemFileName(n, ".txt"));
+  uint16_t error = output.Create();
   if (error == pc::kDosOk) error = OpenArchive(input);
   if (error == pc::kDosOk) error = pc::DosSeek(input.Get(), first, pc::DosOrigin::kStart, position);
   if (error == pc::kDosOk) error = DecodeRange(input.Get(), output.Get(), end - first);
   if (error == pc::kDosOk) error = input.Close();
-  if (error == pc::kDosOk) error = output.Close();
+  if (error == pc::kDosOk) error = output.Finish();
   return error;
 }
 
@@ -76,11 +76,12 @@ uint16_t TryCopyPictureSlice(int n) {
                       SliceBase::kPictureArea);
 }
 
+// The text is written even when the archive could not be: each is of use without the other.
 uint16_t SaveUtilityArticle(int n, const ArchiveSlice& archive) {
-  uint16_t error =
+  const uint16_t archiveError =
       CopySlice(archive.saveName, archive.offset, archive.length, FailurePolicy::kReturn);
-  if (error == pc::kDosOk) error = ExtractArticleText(n, FailurePolicy::kReturn);
-  return error;
+  const uint16_t textError = ExtractArticleText(n, FailurePolicy::kReturn);
+  return archiveError != pc::kDosOk ? archiveError : textError;
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ uint16_t CopyPictureSlice(int n, FailurePolicy policy = FailurePolicy::kStop);
 // a space.
 uint16_t ExtractArticleText(int n, FailurePolicy policy = FailurePolicy::kStop);
 
-// Save mode: writes item n as its kind asks (headers and the music item write nothing). Shows
-// nothing and never ends the program: false tells that a file could not be written.
+// Save mode: writes item n as its kind asks (headers and the music item write nothing), each file
+// whole or not at all; a utility article's text is written even when its archive cannot be.
+// Shows nothing and never ends the program: false tells that a file could not be written, for
+// the caller to show.
 bool SaveItem(int n);
 
 }  // namespace tl2

@@ -77,11 +77,8 @@ class PcxSource {
 
  private:
   bool OpenFile() {
-    // Read-write, deny-none as the program always asked; a read-only copy still shows its pictures.
-    if (pc::DosOpen(kArchiveFileName, pc::DosAccess::kReadWrite, handle_) != pc::kDosOk &&
-        pc::DosOpen(kArchiveFileName, pc::DosAccess::kRead, handle_) != pc::kDosOk) {
-      return false;
-    }
+    // For reading only: nothing is written to the content file, and a read-only copy must serve.
+    if (pc::DosOpen(kArchiveFileName, pc::DosAccess::kRead, handle_) != pc::kDosOk) return false;
     open_ = true;
     return true;
   }

@@ -86,6 +86,25 @@ void FlashButton(uint8_t entry) {
   for (int j = 1; j <= n; ++j) set(n - j);
 }
 
+void FlashSaveFailed() {
+  const uint8_t entry = kSaveButton.entry;
+  GetDacEntry(entry);
+  const std::array<uint8_t, 3> start = Records().palette.LastReadColour;
+  // Step k of kSaveFailedSteps on the straight way from the button's colour to the red.
+  auto set = [&](int k) {
+    std::array<uint8_t, 3> rgb{};
+    for (size_t c = 0; c < rgb.size(); ++c) {
+      rgb[c] =
+          static_cast<uint8_t>(start[c] + (kSaveFailedRed[c] - start[c]) * k / kSaveFailedSteps);
+    }
+    SetDacEntry(rgb[0], rgb[1], rgb[2], entry, kSaveFailedStepMs);
+  };
+  for (int pulse = 0; pulse < kSaveFailedPulses; ++pulse) {
+    for (int k = 1; k <= kSaveFailedSteps; ++k) set(k);
+    for (int k = kSaveFailedSteps - 1; k >= 0; --k) set(k);
+  }
+}
+
 void FlashArrow(Arrow arrow, FlashDirection direction) {
   const uint8_t entry = arrow == Arrow::Next ? kNextArrowButton.entry : kPrevArrowButton.entry;
   const int steps = kMaxComponent - kArrowDimRed + 1;

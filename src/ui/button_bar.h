@@ -107,6 +107,15 @@ void ClearTextArea();
 // Brightens palette entry `entry` one step a millisecond as far as its components allow, and back.
 void FlashButton(uint8_t entry);
 
+// The sign of a save that could not be written: the save button's entry glows red and back twice,
+// kSaveFailedSteps steps of kSaveFailedStepMs each way, and ends exactly as it began. Nothing is
+// drawn, so the screen and the rest of the palette stay as they are.
+inline constexpr int kSaveFailedPulses = 2;
+inline constexpr int kSaveFailedSteps = 24;
+inline constexpr uint16_t kSaveFailedStepMs = 2;
+inline constexpr std::array<uint8_t, 3> kSaveFailedRed{63, 0, 0};
+void FlashSaveFailed();
+
 enum class Arrow : uint8_t { Previous, Next };
 enum class FlashDirection : uint8_t { Up, Down };
 inline constexpr uint8_t kArrowDimRed = 27;

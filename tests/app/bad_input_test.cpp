@@ -25,6 +25,7 @@
 #include "platform/vga.h"
 #include "support/bad_content.h"
 #include "support/magazine_run.h"
+#include "ui/button_bar.h"
 
 namespace tl2::testing {
 namespace {
@@ -212,6 +213,7 @@ struct BadCase {
   int frames = -1;                // intro frames shown; -1: not looked at
   std::optional<bool> music{};    // the background music heard on the contents screen
   std::optional<bool> article{};  // an article was opened
+  bool saveFailedSign = false;    // the save button glowed red
   std::vector<Created> created{};
   std::optional<Config> configWritten{};  // unset: "tl2.cfg" stays as it was (or absent)
 };
@@ -290,16 +292,15 @@ const std::vector<BadCase>& Cases() {
        .damage = [] { CutContentAt(kArchiveFileSize - 1); },
        .exitCode = 100,
        .report = "Runtime error 100 at LoadPageTable."},
-      // A first start with a sound card copies the intro's module before anything else: the blocks
-      // read whole stay in "tl2.mod".
+      // A first start with a sound card copies the intro's module before anything else: a copy
+      // that breaks off leaves no "tl2.mod" behind.
       {.name = "CutInTheFirstModuleOnAFirstStart",
        .start = Start::kNoConfig,
        .damage = CutInside<kFirstModuleOffset, kFirstModuleLength>,
        .script = kFirstStartWithCard,
        .exitCode = 100,
        .report = "Runtime error 100 at CopySlice.",
-       .modes = "03",
-       .created = {{"tl2.mod", 110'000}}},
+       .modes = "03"},
       // Appended bytes move the picture area: every picture, the interface's too, is read from
       // the wrong place, and the magazine still runs and ends as usual.
       {.name = "BytesAppended",
@@ -440,21 +441,30 @@ const std::vector<BadCase>& Cases() {
        .damage = [] { std::filesystem::create_directory(std::string(kConfigFileName)); },
        .script = kFirstStartSilent},
       // A full disk (a file may not grow past the limit) and a folder without write permission. A
-      // failed save shows nothing and the magazine stays usable; the unpack-all stops with the
-      // run-time error; "tl2.cfg" is either written whole or left as it was.
+      // failed save leaves no file cut short and an old one as it was, shows its sign, and the
+      // magazine stays usable; the unpack-all stops with the run-time error; "tl2.cfg" is either
+      // written whole or left as it was.
       {.name = "SaveModeOnAFullDisk",
        .script = SaveThenRead(),
        .fileSizeLimit = 15'000,
        .article = true,
-       .created = {{"tl_2_13.pcx", 15'000}},
+       .saveFailedSign = true,
+       .configWritten = kSilentLaterStart},
+      {.name = "SaveModeOnAFullDiskOverAnOldFile",
+       .damage = [] { PutFileBytes("tl_2_13.pcx", std::vector<uint8_t>(30'000, 0x6B)); },
+       .script = SaveThenRead(),
+       .fileSizeLimit = 15'000,
+       .article = true,
+       .saveFailedSign = true,
        .configWritten = kSilentLaterStart},
       {.name = "SaveModeInAReadOnlyFolder",
        .start = Start::kLaterLongConfig,
        .script = SaveThenRead(),
        .readOnlyFolder = true,
-       .article = true},
+       .article = true,
+       .saveFailedSign = true},
       // The limit falls on the end of item 13's first block: the next block's write is refused
-      // whole, as on a disk that is exactly full.
+      // whole, as on a disk that is exactly full, and the picture's file is not left cut short.
       {.name = "UnpackAllOnAFullDisk",
        .script = kUnpack,
        .vga = false,
@@ -462,12 +472,7 @@ const std::vector<BadCase>& Cases() {
        .exitCode = 101,
        .report = "Runtime error 101 at CopyPictureSlice.",
        .modes = "03",
-       .created =
-           [] {
-             std::vector<Created> files = UnpackedBeforeItem13();
-             files.push_back({"tl_2_13.pcx", 10'000});
-             return files;
-           }()},
+       .created = UnpackedBeforeItem13()},
       {.name = "UnpackAllInAReadOnlyFolder",
        .script = kUnpack,
        .vga = false,
@@ -499,6 +504,7 @@ struct Outcome {
   int frames = 0;
   bool music = false;
   bool article = false;
+  bool saveFailedSign = false;
   bool frameTwoHeld = true;
   bool expectationsHeld = true;
 
@@ -512,14 +518,15 @@ struct Outcome {
 
   std::string Line() const {
     std::ostringstream out;
-    out << exitCode << ' ' << frames << ' ' << music << ' ' << article << ' ' << frameTwoHeld << ' '
-        << expectationsHeld << ' ' << modes;
+    out << exitCode << ' ' << frames << ' ' << music << ' ' << article << ' ' << saveFailedSign
+        << ' ' << frameTwoHeld << ' ' << expectationsHeld << ' ' << modes;
     return out.str();
   }
   static Outcome FromLine(const std::string& line) {
     Outcome o;
     std::istringstream in(line);
-    in >> o.exitCode >> o.frames >> o.music >> o.article >> o.frameTwoHeld >> o.expectationsHeld;
+    in >> o.exitCode >> o.frames >> o.music >> o.article >> o.saveFailedSign >> o.frameTwoHeld >>
+        o.expectationsHeld;
     std::getline(in >> std::ws, o.modes);
     return o;
   }
@@ -538,6 +545,7 @@ class BadInputTest : public MagazineRunTest, public ::testing::WithParamInterfac
       o.NoteMode(m.vga.BiosMode());
       if (m.vga.BiosMode() == 0x12 && ModulePlaying()) o.music = true;
       if (Records().reader.fileOpen) o.article = true;
+      if (m.vga.Dac()[kSaveButton.entry] == kSaveFailedRed) o.saveFailedSign = true;
     };
     pc::MachineOptions options;
     options.hasVga = c.vga;
@@ -634,6 +642,7 @@ TEST_P(BadInputTest, EndsAsStatedAndLeavesTheFolderAsStated) {
   if (c.article) {
     EXPECT_EQ(o.article, *c.article);
   }
+  EXPECT_EQ(o.saveFailedSign, c.saveFailedSign);
   CheckFolder(c, before);
 }
 

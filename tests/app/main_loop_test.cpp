@@ -1,14 +1,22 @@
 #include "app/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
+#include "archive/archive_layout.h"
 #include "contents/contents_pages.h"
 #include "platform/vga.h"
 #include "support/magazine_run.h"
+#include "ui/button_bar.h"
 
 namespace tl2::testing {
 namespace {
@@ -88,6 +96,64 @@ TEST_F(MainLoopTest, SaveModeWritesTheChosenItemsAndLeavesTheScreen) {
   EXPECT_TRUE(Exists("tl_2_147.txt"));
   EXPECT_EQ(ReadHostFile("before.png"), ReadHostFile("after.png"));
   EXPECT_TRUE(Records().state.saveMode);
+}
+
+// A save that fails glows the save button red and back; the screen and the palette are then as
+// before, and the next save works. A save that works shows no sign.
+TEST_F(MainLoopTest, AFailedSaveShowsItsSignAndTheMagazineGoesOn) {
+  struct Case {
+    const char* what;
+    bool blocked;
+  };
+  const LinePlace article = PlaceOf(2);
+  const std::string point = std::to_string(article.x) + " " + std::to_string(article.y) + "\n";
+  const std::string script = "wait 6000\nkey F3\nmove " + point +
+                             "wait 200\nshot before.png\nclick " + point +
+                             "wait 1000\nshot after.png\n" + ClickOn(3) + "key Esc\n";
+  for (const Case c :
+       {Case{"a save that works", false}, Case{"a read-only file of its name", true}}) {
+    SCOPED_TRACE(c.what);
+    PutConfigFile(kSilentLaterStart);
+    ::chmod("tl_2_2.txt", 0644);
+    std::filesystem::remove("tl_2_2.txt");
+    std::filesystem::remove("tl_2_3.txt");
+    if (c.blocked) {
+      std::ofstream("tl_2_2.txt") << "kept";
+      ::chmod("tl_2_2.txt", 0444);
+    }
+    bool red = false;
+    onService = [&red](pc::Machine& m) {
+      if (m.vga.Dac()[kSaveButton.entry] == kSaveFailedRed) red = true;
+    };
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(red, c.blocked);
+    EXPECT_EQ(ReadHostFile("before.png"), ReadHostFile("after.png"));
+    EXPECT_TRUE(Exists("tl_2_3.txt"));
+    if (c.blocked) {
+      EXPECT_EQ(ReadHostFile("tl_2_2.txt"), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+    }
+    ShutDownPlayer();
+    ResetRecords();
+  }
+  ::chmod("tl_2_2.txt", 0644);
+}
+
+// Nothing is ever written to the content file, so nothing opens it for writing: the host sees no
+// close of a writer on it through a run that shows, reads and saves every kind of item.
+TEST_F(MainLoopTest, TheContentFileIsOnlyEverOpenedForReading) {
+  PutConfigFile(kSilentLaterStart);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, std::string(kArchiveFileName).c_str(), IN_CLOSE_WRITE), 0);
+  const std::string script = "wait 6000\n" + ClickOn(13) + "wait 6000\nkey Space\nwait 6000\n" +
+                             ClickOn(49) + "wait 6000\nkey Space\nwait 6000\n" + ClickOn(2) +
+                             "wait 1000\nkey Esc\nwait 1000\nkey F3\n" + ClickOn(13) +
+                             ClickOn(147) + "key Esc\n";
+  EXPECT_EQ(Run(script), 0);
+  EXPECT_TRUE(Exists("tl_2_147.txt"));
+  std::array<char, 4096> events{};
+  EXPECT_LE(::read(watch, events.data(), events.size()), 0) << "the content file was written to";
+  ::close(watch);
 }
 
 TEST_F(MainLoopTest, SaveModeButtonTogglesAndShowsTheMode) {

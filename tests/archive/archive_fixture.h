@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "app/globals.h"
 #include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
+#include "archive/content_archive.h"
 #include "archive/text_encoding.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
@@ -77,6 +79,9 @@ class ArchiveTest : public ::testing::Test {
   void PressChars(std::string_view chars);
   // Files in the working directory.
   std::vector<std::string> DirectoryListing() const;
+  // Files in the working directory, the content file aside, that are not the whole output of a
+  // save or an unpack: one cut short, or one under a name that neither writes. Needs the catalogue.
+  std::vector<std::string> FilesNotWhole() const;
 
   static const std::vector<uint8_t>& Content();
 
@@ -251,6 +256,35 @@ inline std::vector<std::string> ArchiveTest::DirectoryListing() const {
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+inline std::vector<std::string> ArchiveTest::FilesNotWhole() const {
+  std::map<std::string, size_t> whole;
+  const ItemCatalogue& catalogue = Records().catalogue;
+  for (int n = 1; n <= kItemCount; ++n) {
+    const CatalogueItem& item = CatalogueEntry(n);
+    if (item.picture != nullptr)
+      whole["tl_2_" + std::to_string(n) + ".pcx"] = size_t(item.picture->length);
+    if (item.archive != nullptr) {
+      whole[std::string(item.archive->saveName)] = size_t(item.archive->length);
+      whole[std::string(item.archive->unpackName)] = size_t(item.archive->length);
+    }
+    if (item.kind != ItemKind::kArticle) continue;
+    const int32_t first = catalogue.itemFirstPage[size_t(n)];
+    const int j = FindPageIndex(first);
+    const int32_t end = catalogue.pageStart[size_t(j + catalogue.itemPageCount[size_t(n)])];
+    whole["tl_2_" + std::to_string(n) + ".txt"] = size_t(end - first);
+  }
+  std::vector<std::string> notWhole;
+  for (const std::string& name : DirectoryListing()) {
+    if (name == kArchiveFileName) continue;
+    const auto found = whole.find(name);
+    if (found == whole.end() || !std::filesystem::is_regular_file(name) ||
+        std::filesystem::file_size(name) != found->second) {
+      notWhole.push_back(name);
+    }
+  }
+  return notWhole;
 }
 
 }  // namespace tl2::testing

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/globals.h"
 #include "archive/archive_fixture.h"
 #include "archive/archive_layout.h"
@@ -106,6 +110,70 @@ TEST_F(ItemExtractionTest, FailedSaveLeavesTheProgramUsable) {
     EXPECT_EQ(machine_.dos.OpenCount(), 0);
     c.mend(machine_.dos);
     EXPECT_TRUE(SaveItem(c.item));
+  }
+}
+
+// A save that cannot be finished leaves nothing cut short under the item's name, and an old file
+// of that name as it was.
+TEST_F(ItemExtractionTest, FailedSaveLeavesNoFileCutShortAndAnOldOneAsItWas) {
+  struct Case {
+    const char* what;
+    int item;
+    const char* name;
+    uint64_t diskFree;
+    bool oldFile;
+  };
+  const std::vector<uint8_t> old{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 's'};
+  const Case cases[] = {
+      {"article of 46 KB, 20 KB free", 136, "tl_2_136.txt", 20'000, false},
+      {"article over an old file", 136, "tl_2_136.txt", 20'000, true},
+      {"picture over an old file", 128, "tl_2_128.pcx", 50'000, true},
+      {"archive of 46 KB, 20 KB free", 148, "tel_13.zip", 20'000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : DirectoryListing()) {
+      if (name != kArchiveFileName) std::filesystem::remove(name);
+    }
+    if (c.oldFile) WriteHostFile(c.name, old);
+    machine_.dos.SetDiskFree(c.diskFree);
+    EXPECT_FALSE(SaveItem(c.item));
+    machine_.dos.SetDiskFree(std::nullopt);
+    EXPECT_EQ(ReadHostFile(c.name), c.oldFile ? old : std::vector<uint8_t>{});
+    EXPECT_EQ(HostFileExists(c.name), c.oldFile);
+    EXPECT_EQ(FilesNotWhole(),
+              c.oldFile ? std::vector<std::string>{c.name} : std::vector<std::string>{});
+    EXPECT_EQ(machine_.dos.OpenCount(), 0);
+  }
+}
+
+// The text of a utility article is of use without its archive: it is written all the same, and
+// the save still tells of the failure.
+TEST_F(ItemExtractionTest, UtilityTextIsWrittenWhenItsArchiveCannotBe) {
+  struct Case {
+    const char* what;
+    void (*block)();
+  };
+  const Case cases[] = {
+      {"a read-only archive of that name",
+       [] {
+         WriteHostFile("alarmc10.zip", {1, 2, 3});
+         ::chmod("alarmc10.zip", 0444);
+       }},
+      {"a folder of that name", [] { std::filesystem::create_directory("alarmc10.zip"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("tl_2_147.txt");
+    c.block();
+    EXPECT_FALSE(SaveItem(147));
+    const ItemCatalogue& catalogue = Records().catalogue;
+    EXPECT_EQ(
+        ReadHostFile("tl_2_147.txt"),
+        ExpectedText(FindPageIndex(catalogue.itemFirstPage[147]), catalogue.itemPageCount[147]));
+    EXPECT_EQ(FilesNotWhole(), std::vector<std::string>{"alarmc10.zip"});
+    ::chmod("alarmc10.zip", 0755);
+    std::filesystem::remove_all("alarmc10.zip");
   }
 }
 

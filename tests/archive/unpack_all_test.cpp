@@ -59,6 +59,8 @@ TEST_F(UnpackAllTest, FullDiskStopsTheUnpackWithTheRunTimeError) {
   EXPECT_EQ(ExitCodeOf([] { UnpackAll(); }), 101);
   EXPECT_NE(host_.Console().find("Runtime error 101 at "), std::string::npos);
   EXPECT_TRUE(HostFileExists("tl_2_2.txt"));
+  // What was written before the failure is whole; the file that failed is not left cut short.
+  EXPECT_EQ(FilesNotWhole(), std::vector<std::string>{});
 }
 
 TEST(NoVgaOfferTexts, AreTheQuotedLinesInCodePage437) {

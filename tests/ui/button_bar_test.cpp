@@ -110,6 +110,31 @@ TEST_F(ButtonBarFlashTest, FlashingEntry10LeavesTheOtherButtonsAlone) {
   EXPECT_EQ(machine_.vga.Dac(), before);
 }
 
+TEST_F(ButtonBarFlashTest, SaveFailedSignGlowsTheSaveButtonRedTwiceAndLeavesThePaletteAsItWas) {
+  for (const BarButton& b : {kOptionsButton, kBackButton, kMusicButton, kSaveButton, kExitButton}) {
+    SetEntry(b.entry, kButtonFace);
+  }
+  const auto before = machine_.vga.Dac();
+  Watch(kSaveButton.entry);
+  FlashSaveFailed();
+  EXPECT_EQ(machine_.vga.Dac(), before);
+  const size_t steps = kSaveFailedSteps;
+  const size_t pulse = 2 * steps;
+  ASSERT_EQ(probe_.steps.size(), size_t{kSaveFailedPulses} * pulse);
+  std::vector<size_t> reds;
+  for (size_t i = 0; i < probe_.steps.size(); ++i) {
+    if (probe_.steps[i] == kSaveFailedRed) reds.push_back(i);
+  }
+  EXPECT_EQ(reds, (std::vector<size_t>{steps - 1, pulse + steps - 1}));
+  EXPECT_EQ(probe_.steps[pulse - 1], kButtonFace);
+  EXPECT_EQ(probe_.steps.back(), kButtonFace);
+  // On the way the red only rises and the blue only falls.
+  for (size_t i = 1; i < steps; ++i) {
+    EXPECT_GE(probe_.steps[i][0], probe_.steps[i - 1][0]) << i;
+    EXPECT_LE(probe_.steps[i][2], probe_.steps[i - 1][2]) << i;
+  }
+}
+
 TEST_F(ButtonBarFlashTest, ArrowsRampTheirOwnEntryAndAreLeftOneStepDarker) {
   struct Case {
     Arrow arrow;

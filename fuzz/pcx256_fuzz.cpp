@@ -1,9 +1,9 @@
 // Any bytes as a 256-colour picture, drawn from the content file by the packed decoder on the
-// standard 320×200 screen or on a Super VGA card's 640×480 screen (banked, or through the BIOS for
-// the VESA card). The program must not end, no file may stay open, nothing outside the picture's
-// rectangle may change, the DAC keeps its colours and bank 0 is selected at the end. Where the
-// content kit can decode the same bytes, the screen shows its picture and the palette buffer holds
-// its palette.
+// standard 320×200 screen (whose rows go on below it on a card with banks) or on a Super VGA card's
+// 640×480 screen (banked, or through the BIOS for the VESA card). The program must not end, no file
+// may stay open, nothing outside the picture's rectangle may change, the DAC keeps its colours and
+// bank 0 is selected at the end. Where the content kit can decode the same bytes, the screen shows
+// its picture and the palette buffer holds its palette.
 //
 // The header's resolution fields, which the decoder skips, give the drawing offset, and the first
 // two bytes of its 16-colour palette choose the line width and the card.
@@ -57,12 +57,20 @@ struct Screen {
 
 void SetScreenMode(uint16_t lineWidth, uint16_t card) {
   tl2::Records().pictureParams.cardIndex = card;
+  tl2::SetCard();
   if (lineWidth == kStandardLineWidth) {
     pc::BiosSetVideoMode(kStandardMode);
   } else {
-    tl2::SetCard();
     tl2::SetMode256();
   }
+}
+
+// The rows a picture may reach: on a card with banks those of the standard mode go on below its
+// screen, through the next banks, as far as video memory holds whole rows.
+int ReachableRows(uint16_t lineWidth) {
+  if (lineWidth != kStandardLineWidth) return kCardHeight;
+  if (tl2::Records().svga.cardIndex == tl2::kVesaCard) return kStandardHeight;
+  return static_cast<int>(pc::kVideoMemorySize / kStandardLineWidth);
 }
 
 Screen Draw(const uint8_t* data, size_t size) {
@@ -83,8 +91,7 @@ Screen Draw(const uint8_t* data, size_t size) {
   params.yOffset = y;
   params.lineWidth = lineWidth;
   tl2::DecodePcx256();
-  const int height = lineWidth == kStandardLineWidth ? kStandardHeight : kCardHeight;
-  return {lineWidth, height, tl2::fuzz::RectAt(data, size, x, y)};
+  return {lineWidth, ReachableRows(lineWidth), tl2::fuzz::RectAt(data, size, x, y)};
 }
 
 bool OutsideUntouched(const pc::Vga& vga, const Screen& screen) {

@@ -8,6 +8,7 @@
 #include "archive/text_encoding.h"
 #include "fli_format.h"
 #include "kit_file_io.h"
+#include "kit_text.h"
 #include "mod_format.h"
 #include "pcx_format.h"
 #include "png_image.h"
@@ -103,8 +104,12 @@ bool PackUtilities(Packer& p) {
     const Bytes placed(p.image.begin() + slice.offset,
                        p.image.begin() + slice.offset + slice.length);
     const int members = ZipMemberCount(placed, reason);
+    if (members < 0) {
+      p.error = what + ": " + reason;
+      return false;
+    }
     if (members != slice.members) {
-      p.error = what + " holds " + std::to_string(members) + " members; the catalogue says " +
+      p.error = what + " holds " + Counted(members, "member") + "; the catalogue says " +
                 std::to_string(slice.members);
       return false;
     }
@@ -206,8 +211,8 @@ bool CheckArticle(const Packer& p, int item, const std::vector<Bytes>& pages) {
   const int expected = CatalogueEntry(item).pageCount;
   if (static_cast<int>(pages.size()) != expected) {
     p.error = "item " + std::to_string(item) + " (articles/" + ItemFileName(item, "txt") +
-              ") has " + std::to_string(pages.size()) + " pages; the catalogue says " +
-              std::to_string(expected);
+              ") has " + Counted(static_cast<int64_t>(pages.size()), "page") +
+              "; the catalogue says " + std::to_string(expected);
     return false;
   }
   bool crLineEnds = false;
@@ -259,9 +264,10 @@ bool PackText(Packer& p) {
 
 // --- pictures ----------------------------------------------------------------------------------
 
-bool SizeMatches(const PictureSlot& slot, const IndexedImage& image, std::string& error) {
+bool SizeMatches(const std::string& what, const PictureSlot& slot, const IndexedImage& image,
+                 std::string& error) {
   if (image.width == slot.slice->width && image.height == slot.slice->height) return true;
-  error = DescribePicture(slot) + ": the picture is " + std::to_string(image.width) + "x" +
+  error = what + ": the picture is " + std::to_string(image.width) + "x" +
           std::to_string(image.height) + "; the catalogue's size is " +
           std::to_string(slot.slice->width) + "x" + std::to_string(slot.slice->height);
   return false;
@@ -274,39 +280,53 @@ bool FitsAsItIs(const Bytes& file, const PcxDecoded& decoded, size_t length) {
          decoded.header.bytesPerLine == decoded.image.width + decoded.image.width % 2;
 }
 
-bool LoadPicture(Packer& p, const PictureSlot& slot, Bytes& out) {
+// The picture's .pcx, if there is one, else its .png, as an image (or, for a PCX that fits its
+// slot as it is, as the bytes to place); `what` names the file for messages.
+bool ReadPicture(Packer& p, const PictureSlot& slot, const std::string& what, IndexedImage& image,
+                 Bytes& out) {
   const fs::path base = p.src / "pictures" / slot.stem;
   const size_t length = static_cast<size_t>(slot.slice->length);
-  Bytes file;
-  IndexedImage image;
   std::string reason;
-  if (fs::exists(fs::path(base).replace_extension(".pcx"))) {
-    if (!ReadWholeFile(fs::path(base).replace_extension(".pcx"), file, p.error)) return false;
-    if (TooLarge(DescribePicture(slot) + ".pcx", file.size(), length, p.error)) return false;
-    PcxDecoded decoded;
-    if (!DecodePcx(file.data(), file.size(), decoded, reason)) {
-      p.error = DescribePicture(slot) + ".pcx: " + reason;
+  if (fs::exists(fs::path(base).replace_extension(".png")) &&
+      !fs::exists(fs::path(base).replace_extension(".pcx"))) {
+    if (!ReadIndexedPng(fs::path(base).replace_extension(".png"), image, reason)) {
+      p.error = what + ": " + reason;
       return false;
     }
-    if (!SizeMatches(slot, decoded.image, p.error)) return false;
-    if (FitsAsItIs(file, decoded, length)) {
-      out = std::move(file);
-      return true;
-    }
+    return SizeMatches(what, slot, image, p.error);
+  }
+  Bytes file;
+  if (!ReadWholeFile(fs::path(base).replace_extension(".pcx"), file, p.error)) return false;
+  if (TooLarge(what, file.size(), length, p.error)) return false;
+  PcxDecoded decoded;
+  if (!DecodePcx(file.data(), file.size(), decoded, reason)) {
+    p.error = what + ": " + reason;
+    return false;
+  }
+  if (!SizeMatches(what, slot, decoded.image, p.error)) return false;
+  if (FitsAsItIs(file, decoded, length)) {
+    out = std::move(file);
+  } else {
     image = std::move(decoded.image);
-  } else if (!fs::exists(fs::path(base).replace_extension(".png"))) {
+  }
+  return true;
+}
+
+bool LoadPicture(Packer& p, const PictureSlot& slot, Bytes& out) {
+  const fs::path base = p.src / "pictures" / slot.stem;
+  const bool pcx = fs::exists(fs::path(base).replace_extension(".pcx"));
+  if (!pcx && !fs::exists(fs::path(base).replace_extension(".png"))) {
     p.error = DescribePicture(slot) + ": neither " + slot.stem + ".pcx nor " + slot.stem +
               ".png is there";
     return false;
-  } else {
-    if (!ReadIndexedPng(fs::path(base).replace_extension(".png"), image, reason)) {
-      p.error = DescribePicture(slot) + ".png: " + reason;
-      return false;
-    }
-    if (!SizeMatches(slot, image, p.error)) return false;
   }
-  if (!EncodePcxToLength(image, length, out, reason)) {
-    p.error = DescribePicture(slot) + " " + reason;
+  const std::string what = DescribePicture(slot, pcx ? ".pcx" : ".png");
+  IndexedImage image;
+  if (!ReadPicture(p, slot, what, image, out)) return false;
+  if (!out.empty()) return true;
+  std::string reason;
+  if (!EncodePcxToLength(image, static_cast<size_t>(slot.slice->length), out, reason)) {
+    p.error = what + " " + reason;
     return false;
   }
   return true;
@@ -337,14 +357,15 @@ const std::vector<PictureSlot>& PictureSlots() {
   return slots;
 }
 
-std::string DescribePicture(const PictureSlot& slot) {
-  if (slot.item != 0) {
-    return "item " + std::to_string(slot.item) + " (pictures/" + slot.stem + ")";
-  }
-  const char* name = slot.stem == "sprites" ? "the sprite sheet"
-                     : slot.stem == "card"  ? "the card screen"
-                                            : "the title bar";
-  return std::string(name) + " (pictures/" + slot.stem + ")";
+std::string PictureName(const PictureSlot& slot) {
+  if (slot.item != 0) return "item " + std::to_string(slot.item);
+  return slot.stem == "sprites" ? "the sprite sheet"
+         : slot.stem == "card"  ? "the card screen"
+                                : "the title bar";
+}
+
+std::string DescribePicture(const PictureSlot& slot, std::string_view extension) {
+  return PictureName(slot) + " (pictures/" + slot.stem + std::string(extension) + ")";
 }
 
 bool PackContent(const fs::path& src, const fs::path& out, std::string& error,

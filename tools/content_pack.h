@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tl2::kit {
@@ -33,7 +34,11 @@ struct PictureSlot {
 // The 17 pictures in the order of the catalogue (interface pictures first).
 const std::vector<PictureSlot>& PictureSlots();
 
-// "item 49 (pictures/049)" or "the card screen (pictures/card)": how messages name a picture.
-std::string DescribePicture(const PictureSlot& slot);
+// "item 49" or "the card screen": how messages name a picture.
+std::string PictureName(const PictureSlot& slot);
+
+// "item 49 (pictures/049.pcx)" or "the card screen (pictures/card)": a picture with its source
+// file, when `extension` is given with its dot.
+std::string DescribePicture(const PictureSlot& slot, std::string_view extension = "");
 
 }  // namespace tl2::kit

@@ -8,6 +8,7 @@
 #include "content_pack.h"
 #include "fli_format.h"
 #include "kit_file_io.h"
+#include "kit_text.h"
 #include "mod_format.h"
 #include "pcx_format.h"
 #include "zip_format.h"
@@ -36,11 +37,12 @@ struct Limited {
   void Add(std::string line) {
     if (++count <= kProblemsListedPerKind) report.problems.push_back(std::move(line));
   }
-  void Close(const std::string& kind) {
-    if (count > kProblemsListedPerKind) {
-      report.problems.push_back("... and " + std::to_string(count - kProblemsListedPerKind) +
-                                " more " + kind);
-    }
+  // `one` and `many` follow "more": "page without its page break", "pages without their ...".
+  void Close(std::string_view one, std::string_view many) {
+    const int more = count - kProblemsListedPerKind;
+    if (more <= 0) return;
+    report.problems.push_back("... and " + std::to_string(more) + " more " +
+                              std::string(more == 1 ? one : many));
   }
 };
 
@@ -89,32 +91,24 @@ void CheckPages(const Bytes& bytes, VerifyReport& report) {
       inside.Add(page + ": a page break inside the page");
     }
   }
-  missing.Close("pages without their page break");
-  inside.Close("pages with a page break inside");
+  missing.Close("page without its page break", "pages without their page break");
+  inside.Close("page with a page break inside", "pages with a page break inside");
   report.summary.push_back("pages: " + std::to_string(kPageCount) +
                            ", page breaks: " + std::to_string(breaks) + ", page lengths " +
                            std::to_string(shortest) + ".." + std::to_string(longest) + " bytes");
 }
 
+std::string PictureWhat(const PictureSlot& slot) {
+  return PictureName(slot) + (slot.item != 0 ? " picture" : "");
+}
+
 void CheckPicture(const Bytes& bytes, size_t base, const PictureSlot& slot, VerifyReport& report) {
   const uint8_t* data = bytes.data() + base + slot.slice->offset;
   const size_t length = static_cast<size_t>(slot.slice->length);
-  const std::string what = slot.item != 0
-                               ? "item " + std::to_string(slot.item) + " picture"
-                               : DescribePicture(slot).substr(0, DescribePicture(slot).find(" ("));
-  PcxHeader header;
-  ReadPcxHeader(data, length, header);
-  if (!IsMagazinePcx(header)) {
-    report.problems.push_back(what + ": no PCX signature 10, 5, 1, 8 with one plane");
-    return;
-  }
-  const int width = header.xmax + 1;
-  const int height = header.ymax + 1;
-  if (width != slot.slice->width || height != slot.slice->height) {
-    report.problems.push_back(what + ": the header says " + std::to_string(width) + "x" +
-                              std::to_string(height) + ", the catalogue's size is " +
-                              std::to_string(slot.slice->width) + "x" +
-                              std::to_string(slot.slice->height));
+  const std::string what = PictureWhat(slot);
+  const std::string problem = PictureHeaderProblem(bytes, base, slot);
+  if (!problem.empty()) {
+    report.problems.push_back(problem);
     return;
   }
   PcxDecoded decoded;
@@ -148,8 +142,8 @@ void CheckIntro(const Bytes& bytes, VerifyReport& report) {
     return;
   }
   if (header.frames != kIntroFrameCount || header.speed != kIntroSpeed) {
-    report.problems.push_back("intro animation: " + std::to_string(header.frames) +
-                              " frames at speed " + std::to_string(header.speed) + "; expected " +
+    report.problems.push_back("intro animation: " + Counted(header.frames, "frame") + " at speed " +
+                              std::to_string(header.speed) + "; expected " +
                               std::to_string(kIntroFrameCount) + " at speed " +
                               std::to_string(kIntroSpeed));
   }
@@ -193,7 +187,7 @@ void CheckUtilities(const Bytes& bytes, VerifyReport& report) {
     if (count < 0) {
       report.problems.push_back(what + ": " + error);
     } else if (count != slice.members) {
-      report.problems.push_back(what + ": " + std::to_string(count) + " members, expected " +
+      report.problems.push_back(what + ": " + Counted(count, "member") + ", expected " +
                                 std::to_string(slice.members));
     }
     members += (members.empty() ? "" : ", ") + std::to_string(count);
@@ -202,6 +196,24 @@ void CheckUtilities(const Bytes& bytes, VerifyReport& report) {
 }
 
 }  // namespace
+
+std::string PictureHeaderProblem(const Bytes& bytes, size_t base, const PictureSlot& slot) {
+  const std::string what = PictureWhat(slot);
+  const size_t at = base + static_cast<size_t>(slot.slice->offset);
+  PcxHeader header;
+  if (at > bytes.size() ||
+      !ReadPcxHeader(bytes.data() + at, std::min(bytes.size() - at, size_t(slot.slice->length)),
+                     header) ||
+      !IsMagazinePcx(header)) {
+    return what + ": no PCX signature 10, 5, 1, 8 with one plane";
+  }
+  const int width = header.xmax + 1;
+  const int height = header.ymax + 1;
+  if (width == slot.slice->width && height == slot.slice->height) return "";
+  return what + ": the header says " + std::to_string(width) + "x" + std::to_string(height) +
+         ", the catalogue's size is " + std::to_string(slot.slice->width) + "x" +
+         std::to_string(slot.slice->height);
+}
 
 bool ReadPageStarts(const Bytes& bytes, std::vector<int32_t>& starts, std::string& error) {
   if (bytes.size() < static_cast<size_t>(kPageTableOffset + kPageTableSize)) {
@@ -238,8 +250,8 @@ VerifyReport VerifyContent(const Bytes& bytes) {
   const size_t extra = bytes.size() - static_cast<size_t>(kArchiveFileSize);
   std::string size = "size: " + std::to_string(bytes.size()) + " bytes";
   if (extra > 0) {
-    report.notes.push_back("note: " + std::to_string(extra) +
-                           " bytes appended after the standard size; they shift the picture "
+    report.notes.push_back("note: " + Counted(static_cast<int64_t>(extra), "byte") +
+                           " appended after the standard size; they shift the picture "
                            "area to " +
                            std::to_string(kPictureAreaOffset + extra));
     size += " (" + std::to_string(extra) + " appended)";

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "content_pack.h"
+
 namespace tl2::kit {
 
 // The intro animation as the layout has it.
@@ -25,6 +27,11 @@ VerifyReport VerifyContent(const std::vector<uint8_t>& bytes);
 
 // Reads and checks `path`; a file that cannot be read is one problem.
 VerifyReport VerifyContentFile(const std::filesystem::path& path);
+
+// What is wrong with the header of the picture in `slot` when the picture area starts at `base`:
+// no PCX of the magazine's kind there, or not of the catalogue's size; empty when it is right.
+std::string PictureHeaderProblem(const std::vector<uint8_t>& bytes, size_t base,
+                                 const PictureSlot& slot);
 
 // The page starts of a content file (567 absolute offsets), if its page table rises strictly
 // inside the text area; false with a reason otherwise.

@@ -7,6 +7,7 @@
 #include "content_verify.h"
 #include "kit_commands.h"
 #include "kit_file_io.h"
+#include "kit_text.h"
 #include "pcx_format.h"
 
 namespace tl2kit {
@@ -35,8 +36,8 @@ std::string Detail(const std::vector<uint8_t>& bytes, const std::vector<int32_t>
   char text[64] = "";
   if (entry.kind == tl2::ItemKind::kArticle) {
     const int32_t length = starts[page + entry.pageCount] - starts[page];
-    std::snprintf(text, sizeof text, "%2d %s %6d bytes", entry.pageCount,
-                  entry.pageCount == 1 ? "page " : "pages", length);
+    std::snprintf(text, sizeof text, "%2d %s %6d %s", entry.pageCount,
+                  entry.pageCount == 1 ? "page " : "pages", length, length == 1 ? "byte" : "bytes");
     page += entry.pageCount;
   } else if (entry.kind == tl2::ItemKind::kPicture) {
     const size_t base = bytes.size() - tl2::kPictureAreaSize + entry.picture->offset;
@@ -47,6 +48,36 @@ std::string Detail(const std::vector<uint8_t>& bytes, const std::vector<int32_t>
   return text;
 }
 
+// Why `bytes` cannot be listed: a size that moves the picture area away from the pictures, a page
+// table that does not hold, or a picture header that is not the catalogue's; empty when it can.
+std::string Unlistable(const std::string& path, const std::vector<uint8_t>& bytes,
+                       std::vector<int32_t>& starts) {
+  const auto size = static_cast<int64_t>(bytes.size());
+  const std::string moved = " than the layout's " + std::to_string(tl2::kArchiveFileSize) +
+                            " bytes, so its picture area, always the file's last " +
+                            std::to_string(tl2::kPictureAreaSize) +
+                            " bytes, is not where the layout puts it";
+  if (size < tl2::kArchiveFileSize) {
+    return path + " is " + tl2::kit::Counted(tl2::kArchiveFileSize - size, "byte") + " shorter" +
+           moved;
+  }
+  std::string error;
+  if (!tl2::kit::ReadPageStarts(bytes, starts, error)) {
+    return path + " is not a usable content file (page table: " + error + ")";
+  }
+  const size_t base = bytes.size() - tl2::kPictureAreaSize;
+  for (const tl2::kit::PictureSlot& slot : tl2::kit::PictureSlots()) {
+    const std::string problem = tl2::kit::PictureHeaderProblem(bytes, base, slot);
+    if (problem.empty()) continue;
+    if (size > tl2::kArchiveFileSize) {
+      return path + " is " + tl2::kit::Counted(size - tl2::kArchiveFileSize, "byte") + " longer" +
+             moved;
+    }
+    return path + ": " + problem;
+  }
+  return "";
+}
+
 int ListContent(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string error;
@@ -55,10 +86,9 @@ int ListContent(const std::string& path) {
     return 1;
   }
   std::vector<int32_t> starts;
-  if (bytes.size() < static_cast<size_t>(tl2::kArchiveFileSize) ||
-      !tl2::kit::ReadPageStarts(bytes, starts, error)) {
-    std::cerr << "tl2kit list: " << path << " is not a usable content file ("
-              << (error.empty() ? "too short" : error) << "); see tl2kit verify\n";
+  error = Unlistable(path, bytes, starts);
+  if (!error.empty()) {
+    std::cerr << "tl2kit list: " << error << "; see tl2kit verify\n";
     return 1;
   }
   int page = 0;

@@ -33,6 +33,7 @@ constexpr int32_t kStandardLineWidth = 320;
 constexpr int32_t kStandardHeight = 200;
 constexpr int32_t kCardHeight = 480;
 constexpr uint32_t kBankSize = 65536;
+constexpr uint32_t kVideoMemoryBytes = 512 * 1024;
 
 // The program file read forward through the 500-byte buffer. Once the file has no more bytes,
 // every further read fails and the decoders stop.
@@ -225,6 +226,16 @@ struct PackedPen {
   }
 };
 
+// Rows the packed pen may reach. On a card whose window moves on, rows below the 200 of the
+// standard mode go on through the next banks as far as video memory reaches (item 81 is 224 rows
+// high); on the VESA card the window would wrap them onto the picture's top rows instead, so there
+// they are dropped.
+int32_t PackedRows(int32_t lineWidth) {
+  if (lineWidth != kStandardLineWidth) return kCardHeight;
+  if (Records().svga.cardIndex == kVesaCard) return kStandardHeight;
+  return static_cast<int32_t>(kVideoMemoryBytes / kStandardLineWidth);
+}
+
 }  // namespace
 
 void DecodePcxPlanar() {
@@ -250,7 +261,7 @@ void DecodePcx256() {
   if (source.Open(params.position, xmax, ymax)) {
     PackedPen pen;
     pen.lineWidth = params.lineWidth;
-    pen.height = params.lineWidth == kStandardLineWidth ? kStandardHeight : kCardHeight;
+    pen.height = PackedRows(params.lineWidth);
     pen.throughBios = params.cardIndex == kVesaCard && params.lineWidth != kStandardLineWidth;
     Raster raster = StartRaster(xmax, ymax);
     pen.MoveTo(raster);

@@ -161,10 +161,10 @@ void Bounce(int lines) {
 
 }  // namespace
 
-// Item 81 is 224 rows high. The decoder drops every row past the 200 of the standard mode, on every
-// card: on a card with banks those rows would only have gone to memory the screen never shows
-// (DropAndBounce320 clears it before showing it), and on the VESA card, where nothing moves the
-// window on, they would have wrapped round onto the picture's own top rows.
+// Item 81 is 224 rows high. On a card with banks its rows past the 200 of the standard mode go on
+// into the next bank; DropAndBounce320 clears all of that but the last byte of the window, which
+// shows below the picture while it drops and bounces. On the VESA card, where nothing moves the
+// window on, the decoder drops those rows rather than wrap them onto the picture's top rows.
 void ShowPicture320() {
   PictureParams& params = Records().pictureParams;
   LeaveMenuScreen();

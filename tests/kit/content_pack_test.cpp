@@ -75,7 +75,10 @@ TEST_F(ContentPack, RefusesBadSourcesNamingTheItem) {
        {"item 27", "027.txt"}},
       {"wrong page count",
        [](const fs::path& s) { kit_fixture::WriteText(s / "articles/157.txt", "one\fand two"); },
-       {"item 157", "2 pages", "1"}},
+       {"item 157 (articles/157.txt) has 2 pages; the catalogue says 1"}},
+      {"one page where the catalogue has two",
+       [](const fs::path& s) { kit_fixture::WriteText(s / "articles/002.txt", "only one"); },
+       {"item 2 (articles/002.txt) has 1 page; the catalogue says 2"}},
       {"text area short",
        [](const fs::path& s) { kit_fixture::WriteText(s / "articles/157.txt", "short"); },
        {"text area", "428808"}},
@@ -84,7 +87,7 @@ TEST_F(ContentPack, RefusesBadSourcesNamingTheItem) {
        {"item 157, page 1", "240"}},
       {"picture too large",
        [](const fs::path& s) { kit_fixture::WriteBytes(s / "pictures/151.pcx", Bytes(5'000, 0)); },
-       {"item 151", "5000", "4075"}},
+       {"item 151 (pictures/151.pcx) is 5000 bytes", "4075"}},
       {"picture of another size",
        [](const fs::path& s) {
          fs::remove(s / "pictures/049.pcx");
@@ -98,7 +101,7 @@ TEST_F(ContentPack, RefusesBadSourcesNamingTheItem) {
          fs::remove(s / "pictures/049.pcx");
          kit_fixture::WriteText(s / "pictures/049.png", "not a png at all");
        },
-       {"item 49", "PNG"}},
+       {"item 49 (pictures/049.png): ", "PNG"}},
       {"module too large",
        [](const fs::path& s) { kit_fixture::WriteBytes(s / "sample.mod", Bytes(300'000, 1)); },
        {"item 139", "300000", "201678"}},
@@ -106,7 +109,12 @@ TEST_F(ContentPack, RefusesBadSourcesNamingTheItem) {
        [](const fs::path& s) {
          kit_fixture::WriteBytes(s / "utilities/146.zip", kit_fixture::TinyZip(3));
        },
-       {"item 146", "3 members"}},
+       {"item 146 (utilities/146.zip) holds 3 members"}},
+      {"zip with one member",
+       [](const fs::path& s) {
+         kit_fixture::WriteBytes(s / "utilities/147.zip", kit_fixture::TinyZip(1));
+       },
+       {"item 147 (utilities/147.zip) holds 1 member;"}},
   };
   kit_fixture::WriteSourceFolder(Src());
   const fs::path pristine = dir_ / "pristine";

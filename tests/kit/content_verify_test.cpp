@@ -35,12 +35,16 @@ TEST_F(ContentVerify, AGoodFileIsOkWithASummary) {
 }
 
 TEST_F(ContentVerify, AppendedBytesAreANoteNotAProblem) {
-  Bytes bytes = PackFixture();
-  // The picture area is the file's last bytes: appended bytes go before it.
-  bytes.insert(bytes.begin() + kPictureAreaOffset, 1000, 0x55);
-  const VerifyReport report = VerifyContent(bytes);
-  EXPECT_TRUE(report.problems.empty()) << Joined(report.problems);
-  EXPECT_TRUE(Mentions(report.notes, "1000 bytes appended"));
+  const Bytes good = PackFixture();
+  for (const auto& [count, note] : {std::pair{size_t{1}, "note: 1 byte appended after"},
+                                    std::pair{size_t{1000}, "note: 1000 bytes appended after"}}) {
+    Bytes bytes = good;
+    // The picture area is the file's last bytes: appended bytes go before it.
+    bytes.insert(bytes.begin() + kPictureAreaOffset, count, 0x55);
+    const VerifyReport report = VerifyContent(bytes);
+    EXPECT_TRUE(report.problems.empty()) << Joined(report.problems);
+    EXPECT_TRUE(Mentions(report.notes, note)) << Joined(report.notes);
+  }
 }
 
 // Damaged copies: each gives its own clear line.
@@ -66,6 +70,15 @@ TEST_F(ContentVerify, DamagedCopiesNameTheirProblem) {
          b[end - 1] = EncodePlainByte('x');
        },
        "page 0 (item 2): no page break"},
+      {"six pages without their page break",
+       [](Bytes& b, uint8_t) {
+         for (int j = 1; j <= 6; ++j) {
+           const size_t at = kPageTableOffset + 4 * (j - 1);
+           b[kTextAreaBase + b[at] + (b[at + 1] << 8) + (b[at + 2] << 16) - 1] =
+               EncodePlainByte('x');
+         }
+       },
+       "... and 1 more page without its page break"},
       {"page break inside", [](Bytes& b, uint8_t brk) { b[kTextAreaBase + 5] = brk; },
        "page 0 (item 2): a page break inside"},
       {"absurd picture size",
@@ -76,6 +89,11 @@ TEST_F(ContentVerify, DamagedCopiesNameTheirProblem) {
        },
        "item 49 picture: the header says 65536x200"},
       {"filler", [](Bytes& b, uint8_t) { b[kFillerOffset] = 0; }, "13, 10"},
+      {"one frame",
+       [](Bytes& b, uint8_t) {
+         b[kIntroAnimationOffset + 6] = 1, b[kIntroAnimationOffset + 7] = 0;
+       },
+       "intro animation: 1 frame at speed 6; expected 231 at speed 6"},
       {"fli magic", [](Bytes& b, uint8_t) { b[kIntroAnimationOffset + 4] = 0; }, "0xAF11"},
       {"mod signature", [](Bytes& b, uint8_t) { b[kSampleModuleOffset + 1080] = 'X'; },
        "module of item 139"},

@@ -31,6 +31,25 @@ cp "$content" "$work/long.exe" && printf 'xyz' >> "$work/long.exe"
 # the note comes first.
 grep -q "3 bytes appended" "$work/long.txt" || fail "no note of the appended bytes"
 
+# list refuses a file whose picture area, always its last 632785 bytes, is not where the layout
+# puts it (bytes appended or missing), as verify does, rather than list the sizes it finds there.
+printf 'x' > "$work/one.bin"
+cat "$content" "$work/one.bin" > "$work/one_more.exe"
+head -c -5 "$content" > "$work/five_less.exe"
+for case in "long.exe:3 bytes longer" "one_more.exe:1 byte longer" "five_less.exe:5 bytes shorter"; do
+  file=${case%%:*}
+  "$kit" list "$work/$file" > "$work/list_out.txt" 2> "$work/list_err.txt" &&
+    fail "list of $file exited 0"
+  [ -s "$work/list_out.txt" ] && fail "list of $file printed a list: $(head -3 "$work/list_out.txt")"
+  grep -q "^tl2kit list: .*$file is ${case#*:} than the layout's 1774549 bytes.* picture area.* not where the layout puts it" \
+    "$work/list_err.txt" || fail "list of $file: $(cat "$work/list_err.txt")"
+done
+# Bytes put before the picture area leave it at the end of the file: listed as they are.
+{ head -c 1141764 "$content"; printf 'padding'; tail -c 632785 "$content"; } > "$work/padded.exe"
+"$kit" list "$work/padded.exe" > "$work/padded.txt" || fail "list of a padded file exited $?"
+grep -q "^ 13  picture  640x480" "$work/padded.txt" || fail "padded list lacks the size of item 13"
+grep -q "^  9  article   1 page     789 bytes" "$work/list.txt" || fail "list of a one-page article"
+
 # pack: an empty source folder fails with one "tl2kit pack: " line and exit 1.
 mkdir -p "$work/empty"
 "$kit" pack "$work/empty" "$work/out.exe" 2> "$work/pack.txt" && fail "pack of an empty folder succeeded"

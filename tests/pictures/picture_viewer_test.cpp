@@ -21,7 +21,9 @@
 #include "pictures/palette_timing.h"
 #include "pictures/svga_cards.h"
 #include "platform/keyboard.h"
+#include "platform/scanout.h"
 #include "platform/services.h"
+#include "support/magazine_run.h"
 #include "ui/mouse_input.h"
 
 namespace tl2 {
@@ -236,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FullScreenChosenByClick", 13, 21, End::kClick, true, false, 1},
         Case{"Item81OnTheVesaCardKeepsItsTopRows", 81, kVesaCard, End::kLetter, false, true,
              kStandardPictureFadeDelay},
+        Case{"Item81OnABankedCardShowsItsFirst200Rows", 81, kBankedCard, End::kLetter, false, true,
+             kStandardPictureFadeDelay},
         Case{"StandardPictureFadesInAtDelay10", 49, kBankedCard, End::kLetter, false, true,
              kStandardPictureFadeDelay},
         Case{"StandardPictureDropsInOnTrident", 49, kTridentCard, End::kF1, false, false, 1}),
@@ -354,6 +358,76 @@ TEST_F(PictureEffectsTest, TridentPictureDropsTwoLinesAStepThenBouncesLowerEachT
     if (memory[b] != (kept ? PatternByte(b) : 0)) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// Item 81 on TRIDENT in the whole magazine: every frame the monitor shows while the picture drops
+// and bounces is the picture over black, with the one byte of its row 204 that the drop's clearing
+// leaves at video byte 65,535 as a pixel below it.
+class TridentDropTest : public testing::MagazineRunTest {
+ protected:
+  static constexpr uint32_t kLeftByte = kBank - 1;
+  static constexpr uint32_t kScreenBytes = 64000;
+
+  // The video byte at `b` while the picture is shown, as the decoder and the drop leave it.
+  uint8_t Expected(uint32_t b) const {
+    const kit::IndexedImage& image = picture_.image;
+    const auto pixel = [&](uint32_t x, uint32_t y) {
+      return image.pixels[static_cast<size_t>(y) * image.width + x];
+    };
+    if (b < kScreenBytes) return b % 320 < uint32_t(image.width) ? pixel(b % 320, b / 320) : 0;
+    return b == kLeftByte ? pixel(kLeftByte % 320, kLeftByte / 320) : 0;
+  }
+
+  void Look(const pc::Machine& m) {
+    const pc::Vga& vga = m.vga;
+    const uint32_t base = vga.LatchedDisplayStart() * 4;
+    if (vga.Mode() != pc::VideoMode::kPacked320x200 || base == lastBase_) return;
+    lastBase_ = base;
+    // Start 0 is also the decoding, in the dark; every other start comes from the effect.
+    if (base == 0) return;
+    pc::Frame frame;
+    pc::ScanOut(vga, nullptr, vga.Frames(), frame);
+    int wrong = 0;
+    for (uint32_t i = 0; i < kScreenBytes; ++i) {
+      const auto& rgb = vga.Dac()[Expected(base + i)];
+      const uint32_t colour = uint32_t{pc::WidenComponent(rgb[0])} << 16 |
+                              uint32_t{pc::WidenComponent(rgb[1])} << 8 |
+                              pc::WidenComponent(rgb[2]);
+      if (frame.pixels[i] != colour) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "display start at byte " << base;
+    if (base + kScreenBytes > kLeftByte) ++framesWithThePixel_;
+  }
+
+  kit::PcxDecoded picture_;
+  uint32_t lastBase_ = 0;
+  int framesWithThePixel_ = 0;
+};
+
+TEST_F(TridentDropTest, Item81ShowsTheByteLeftAt65535BelowThePicture) {
+  constexpr int kItem = 81;
+  testing::PutConfigFile(Config{255, 0, kTridentCard, 0, 20});
+  const PictureSlice& slice = *CatalogueEntry(kItem).picture;
+  const Bytes file = testing::ReadHostFile(std::string(kArchiveFileName));
+  std::string error;
+  ASSERT_TRUE(kit::DecodePcx(file.data() + file.size() - kPictureAreaSize + slice.offset,
+                             static_cast<size_t>(slice.length), picture_, error))
+      << error;
+  // The pixel must stand out from the black around it.
+  const uint8_t left = Expected(kLeftByte);
+  const auto& colours = picture_.image.palette;
+  ASSERT_NE(std::vector<uint8_t>(colours.begin() + left * 3, colours.begin() + left * 3 + 3),
+            std::vector<uint8_t>(colours.begin(), colours.begin() + 3));
+  int row = 1;
+  while (ContentsItemAt(2, true, row) != kItem && row < kContentsRows) ++row;
+  ASSERT_EQ(ContentsItemAt(2, true, row), kItem);
+  const std::string click = "click " + std::to_string(kRightColumnX + 20) + " " +
+                            std::to_string(ContentsRowY(row) + 5) + "\n";
+  onService = [this](pc::Machine& m) { Look(m); };
+  EXPECT_EQ(
+      Run("wait 6000\nkey PgDn\nwait 500\n" + click + "wait 8000\nkey x\nwait 3000\nkey Esc\n"), 0);
+  // The drop alone takes some 25 frames, nearly all with the byte in view.
+  EXPECT_GE(framesWithThePixel_, 20);
 }
 
 }  // namespace

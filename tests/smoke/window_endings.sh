@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The ways a run in a real window ends other than by Esc, under a virtual X server: a run-time
+# error report stays readable on the text screen until a key, a click or the close button.
+#   window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW
+# TL2_E2E_SHOTS=DIR keeps the window's screenshots of each checked screen there.
+set -u
+
+program=${1:?usage: window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW}
+kit=${2:?usage: window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW}
+closer=${3:?usage: window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW}
+readonly title='TOLIVARDO #2'
+readonly convert=/usr/bin/convert
+
+if [[ -z ${TL2_E2E_IN_XVFB:-} ]]; then
+  for tool in xvfb-run xdotool xwd "$convert"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
+  done
+  exec env TL2_E2E_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
+fi
+
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$(dirname "${BASH_SOURCE[0]}")/window_probe.sh"
+
+readonly grey=aaaaaa black=000000
+# A later start without sound, card 3, volume 0 and text level 63.
+readonly later_config='ff000000030000003f00'
+readonly report='Runtime error 2 at LoadPageTable.'
+# The report's first line on the 640x400 text screen: "R" in its first cell (rows 5 and 6 lit at
+# x 1, 2, 5 and 6) and the closing "." in cell 32 (rows 10 and 11 at x 259 and 260).
+readonly report_shown=("1,5,$grey" "2,5,$grey" "3,5,$black" "5,6,$grey" "259,10,$grey"
+  "260,11,$grey" "1,40,$black")
+
+# A fresh folder for case $1, made the current folder: the demo magazine when $2 is "demo", and
+# "tl2.cfg" from the hex digits $3 when given.
+enter_folder() {
+  local folder=$work/$1
+  mkdir -p "$folder"
+  if [[ $2 == demo ]]; then
+    "$kit" demo "$folder" >/dev/null || fail "tl2kit demo failed"
+  fi
+  cd "$folder" || fail "no folder $folder"
+  if [[ -n ${3:-} ]]; then
+    printf "$(sed 's/../\\x&/g' <<<"$3")" >tl2.cfg || fail "tl2.cfg could not be written"
+  fi
+}
+
+# With job control on, the program does not inherit the ignored SIGINT of a background job.
+start_program() {
+  set -m
+  "$program" >"$work/output.txt" 2>&1 &
+  pid=$!
+  set +m
+  wid=$(timeout 15 xdotool search --sync --name "^${title}\$" | head -n 1)
+  [[ -n $wid ]] || fail "no window titled '$title' appeared"
+  measure_window
+}
+
+# Waits up to 20 s for the program to end after $1; its exit code goes to `status`.
+await_end() {
+  for _ in $(seq 200); do
+    alive || break
+    sleep 0.1
+  done
+  alive && fail "the program did not end within 20 s of $1"
+  wait "$pid"
+  status=$?
+  pid=
+}
+
+# The user ends the run: a key, a click or the close button.
+end_by() {
+  case $1 in
+    key) keys space ;;
+    click) click_at 320 240 ;;
+    close) "$closer" "$wid" || fail "could not close the window" ;;
+  esac
+}
+
+# The content file is missing: the start stops at the page table, on the graphics screen.
+for way in key click close; do
+  enter_folder "report_$way" empty "$later_config"
+  start_program
+  await_screen "report before the $way" 20 640 400 "${report_shown[@]}"
+  sleep 1
+  alive || fail "the report did not wait for the $way"
+  end_by "$way"
+  await_end "the $way on the report"
+  ((status == 2)) || fail "the report ended by the $way with exit code $status, not 2"
+  grep -qF "$report" "$work/output.txt" || fail "the report is not on stderr"
+done
+
+echo "PASS: the report held on screen until the user let it go"

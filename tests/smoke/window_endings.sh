@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The ways a run in a real window ends other than by Esc, under a virtual X server: a run-time
-# error report stays readable on the text screen until a key, a click or the close button.
+# error report stays readable on the text screen until a key, a click or the close button; SIGTERM,
+# SIGINT and SIGHUP on the contents screen save "tl2.cfg" as the close button does.
 #   window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW
 # TL2_E2E_SHOTS=DIR keeps the window's screenshots of each checked screen there.
 set -u
@@ -32,14 +33,18 @@ trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/window_probe.sh"
 
-readonly grey=aaaaaa black=000000
-# A later start without sound, card 3, volume 0 and text level 63.
+readonly grey=aaaaaa black=000000 red=aa0000
+# A later start without sound, card 3, volume 0 and text level 63, which the start brings down to
+# 48 (30 00): the "tl2.cfg" found after the run is the one the run saved.
 readonly later_config='ff000000030000003f00'
+readonly saved_config='ff000000030000003000'
 readonly report='Runtime error 2 at LoadPageTable.'
 # The report's first line on the 640x400 text screen: "R" in its first cell (rows 5 and 6 lit at
 # x 1, 2, 5 and 6) and the closing "." in cell 32 (rows 10 and 11 at x 259 and 260).
 readonly report_shown=("1,5,$grey" "2,5,$grey" "3,5,$black" "5,6,$grey" "259,10,$grey"
   "260,11,$grey" "1,40,$black")
+# The headline of contents page 1.
+readonly contents_shown=("41,132,$red" "46,132,$red" "44,133,$black")
 
 # A fresh folder for case $1, made the current folder: the demo magazine when $2 is "demo", and
 # "tl2.cfg" from the hex digits $3 when given.
@@ -78,12 +83,13 @@ await_end() {
   pid=
 }
 
-# The user ends the run: a key, a click or the close button.
+# The user ends the run: a key, a click, the close button or a signal (TERM, INT, HUP).
 end_by() {
   case $1 in
     key) keys space ;;
     click) click_at 320 240 ;;
     close) "$closer" "$wid" || fail "could not close the window" ;;
+    *) kill -s "$1" "$pid" || fail "could not send SIG$1" ;;
   esac
 }
 
@@ -100,4 +106,15 @@ for way in key click close; do
   grep -qF "$report" "$work/output.txt" || fail "the report is not on stderr"
 done
 
-echo "PASS: the report held on screen until the user let it go"
+for signal in TERM INT HUP; do
+  enter_folder "signal_$signal" demo "$later_config"
+  start_program
+  await_screen "contents before SIG$signal" 30 640 480 "${contents_shown[@]}"
+  end_by "$signal"
+  await_end "SIG$signal"
+  ((status == 0)) || fail "SIG$signal ended the program with exit code $status"
+  config=$(od -An -v -tx1 tl2.cfg | tr -d ' \n')
+  [[ $config == "$saved_config" ]] || fail "after SIG$signal tl2.cfg is $config, not $saved_config"
+done
+
+echo "PASS: the report held on screen, signals saved tl2.cfg"

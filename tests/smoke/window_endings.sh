@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The ways a run in a real window ends other than by Esc, under a virtual X server: a run-time
 # error report stays readable on the text screen until a key, a click or the close button; SIGTERM,
-# SIGINT and SIGHUP on the contents screen save "tl2.cfg" as the close button does.
+# SIGINT and SIGHUP on the contents screen save "tl2.cfg" as the close button does; a close or a
+# signal during the setup or the intro leaves none of the intro's files behind.
 #   window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW
 # TL2_E2E_SHOTS=DIR keeps the window's screenshots of each checked screen there.
 set -u
@@ -83,6 +84,16 @@ await_end() {
   pid=
 }
 
+# Waits up to $2 seconds for the file $1 to appear in the current folder.
+await_file() {
+  local deadline=$((SECONDS + $2))
+  until [[ -e $1 ]]; do
+    alive || fail "the program ended before $1 was written"
+    ((SECONDS < deadline)) || fail "$1 was not written within $2 s"
+    sleep 0.1
+  done
+}
+
 # The user ends the run: a key, a click, the close button or a signal (TERM, INT, HUP).
 end_by() {
   case $1 in
@@ -117,4 +128,24 @@ for signal in TERM INT HUP; do
   [[ $config == "$saved_config" ]] || fail "after SIG$signal tl2.cfg is $config, not $saved_config"
 done
 
-echo "PASS: the report held on screen, signals saved tl2.cfg"
+# A first start with a Sound Blaster (h) writes "tl2.mod" before its mixing menu; 10010 Hz (b)
+# starts the intro, which writes "tl2.fli".
+for ending in setup:close intro:HUP intro:close setup:TERM; do
+  stage=${ending%:*} way=${ending#*:}
+  enter_folder "intro_${stage}_$way" demo
+  start_program
+  await_screen "setup before the $way" 20 640 400 3,5,$grey 3,8,$grey
+  keys h
+  await_file tl2.mod 10
+  if [[ $stage == intro ]]; then
+    keys b
+    await_file tl2.fli 20
+  fi
+  end_by "$way"
+  await_end "the $way in the $stage"
+  ((status == 0)) || fail "the $way in the $stage ended with exit code $status"
+  for temporary in tl2.fli tl2.mod; do
+    [[ -e $temporary ]] && fail "the $way in the $stage left the intro's $temporary behind"
+  done
+done
+echo "PASS: the report held on screen, signals saved tl2.cfg, no intro files left"

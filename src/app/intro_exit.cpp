@@ -52,6 +52,7 @@ void LeaveGraphics() {
 void PlayIntro() {
   CopySlice(kIntroAnimationName, kIntroAnimationOffset, kIntroAnimationLength);
   ProgramState& state = Records().state;
+  state.introAnimationOnDisk = true;
   state.moduleName = kIntroModuleName;
   StartModule(Records().config.soundDevice, kIntroMixRate, kIntroModuleName, kEffectsAll, kEndLoop);
   pc::BiosSetVideoMode(kMode13h);
@@ -59,6 +60,16 @@ void PlayIntro() {
   FadeToBlack();
   pc::DosDelete(kIntroAnimationName);
   pc::DosDelete(kIntroModuleName);
+  state.introAnimationOnDisk = false;
+  state.introModuleOnDisk = false;
+}
+
+void DeleteIntroFiles() {
+  ProgramState& state = Records().state;
+  if (state.introAnimationOnDisk) pc::DosDelete(kIntroAnimationName);
+  if (state.introModuleOnDisk) pc::DosDelete(kIntroModuleName);
+  state.introAnimationOnDisk = false;
+  state.introModuleOnDisk = false;
 }
 
 bool WriteConfigFile() {

@@ -18,6 +18,8 @@ inline constexpr std::string_view kConfigTempName = "tl2.$$$";
 // Plays the intro animation with its module; returns with the module still playing and the
 // screen black.
 void PlayIntro();
+// Deletes the intro's temporary files that this run wrote and has not deleted yet.
+void DeleteIntroFiles();
 // Saves the configuration, fades out, restores text mode and the mouse, fades the music out and
 // ends the program with exit code 0.
 [[noreturn]] void ExitProgram();

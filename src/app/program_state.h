@@ -27,6 +27,10 @@ struct ProgramState {
   uint8_t lastKey = 0;          // the last code read by the contents loop or the panel
   bool openedByMouse = false;   // the item on its way was chosen by a click on its line
   bool KeyboardOpened = false;  // the item was chosen by Enter: the pointer waits for a move
+  // The intro's temporary files this run wrote and has not deleted: whatever way the run ends, an
+  // exit procedure deletes them (the no-VGA offer's "n" keeps the module on purpose).
+  bool introModuleOnDisk = false;
+  bool introAnimationOnDisk = false;
 };
 
 }  // namespace tl2

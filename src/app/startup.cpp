@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "app/graphics_startup.h"
+#include "app/intro_exit.h"
 #include "app/program_state.h"
 #include "archive/archive_layout.h"
 #include "archive/content_archive.h"
@@ -17,9 +18,11 @@
 namespace tl2 {
 namespace {
 
-// Every way out (EndProgram, RunError, the runner's close) silences the player and gives the
-// mouse driver back its own handler.
+// Every way out (EndProgram, RunError, a close, the runner's stop) silences the player, gives the
+// mouse driver back its own handler and takes away the intro's files, those last (the procedures
+// run last added first), once the player has let go of the module.
 void RegisterExitProcs() {
+  pc::AddExitProc(DeleteIntroFiles);
   pc::AddExitProc([] { StopModule(); });
   pc::AddExitProc([] {
     if (Records().mouse.installed) RestoreMouse();
@@ -48,6 +51,7 @@ void WriteIntroModule() {
   if (!FirstStart() || device == kDeviceSpeaker || device == kDeviceNone) return;
   CopySlice(kIntroModuleName, kFirstModuleOffset, kFirstModuleLength);
   Records().state.introModuleWritten = true;
+  Records().state.introModuleOnDisk = true;
 }
 
 void ShowDeviceMessage() {
@@ -142,6 +146,7 @@ void SettleMemoryStatus(PlayStatus status) {
   }
   ShowMemoryAdvice();
   if (Records().state.introModuleWritten) pc::DosDelete(kIntroModuleName);
+  Records().state.introModuleOnDisk = false;
   ReadWholeKey();
   StopModule();
   pc::EndProgram(0);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/globals.h"
 #include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/content_archive.h"
@@ -68,7 +69,11 @@ void UnpackAll() {
 // music on both answers.
 void RunNoVgaOffer() {
   pc::WriteLn(kNoVgaQuestion);
-  if (ReadAnswer() == 'n') pc::EndProgram(0);
+  if (ReadAnswer() == 'n') {
+    // The module the start wrote stays for the reader, as this answer always left it.
+    Records().state.introModuleOnDisk = false;
+    pc::EndProgram(0);
+  }
   UnpackAll();
   pc::WriteLn(kUnpackDone);
   pc::WriteLn(kUnpackFarewell);

@@ -15,6 +15,11 @@ Machine* gCurrentMachine = nullptr;
 // A wait whose deadline does not move after servicing would otherwise spin on the spot.
 constexpr int kMaxStalledServices = 2;
 
+// DOS's text screen, and the mouse driver's coordinates on it.
+constexpr uint8_t kTextBiosMode = 0x03;
+constexpr int kTextMouseWidth = 640;
+constexpr int kTextMouseHeight = 200;
+
 }  // namespace
 
 int64_t Host::TimeOfDayNs(const Machine& m) const {
@@ -27,8 +32,8 @@ Machine::Machine(Host& host, const MachineOptions& options)
   dos.SetDiskFree(options.diskFreeBytes);
   sound.Configure(false, 44100);
   // The machine comes up as DOS leaves it: text mode, the mouse driver's text-mode coordinates.
-  vga.SetMode(0x03, 0);
-  mouse.SetVirtualScreen(640, 200);
+  vga.SetMode(kTextBiosMode, 0);
+  mouse.SetVirtualScreen(kTextMouseWidth, kTextMouseHeight);
 }
 
 void Machine::SetNow(int64_t ns) {
@@ -53,7 +58,8 @@ void Machine::Service() {
 }
 
 void Machine::CloseIfRequested() {
-  if (!closeRequested_ || closing_) return;
+  // Once the program is ending, a close only hurries a held report along.
+  if (!closeRequested_ || closing_ || ending_) return;
   closing_ = true;
   if (closeHandler_) closeHandler_();
   EndProgram(0);
@@ -132,11 +138,38 @@ void Machine::RunError(uint16_t code, std::string_view location) {
   RunExitProcs();
   const std::string report =
       "Runtime error " + std::to_string(code) + " at " + std::string(location) + ".";
+  // A report from inside a service or a close could never see the input that lets it go.
+  const bool hold = host_.HoldsReports() && !servicing_ && !closing_;
+  if (hold) ShowTextScreen();
   console.Write(report);
   console.Write("\r\n");
   host_.ConsoleEcho(report + "\r\n");
   std::fprintf(stderr, "%s\n", report.c_str());
+  if (hold) HoldReport();
   throw ProgramEnd{code};
+}
+
+// The error may come on a graphics screen or in the middle of a fade: a graphics mode gives way to
+// the text screen (cleared, as the mode set clears it), a text screen keeps its text and gets the
+// card's own palette back.
+void Machine::ShowTextScreen() {
+  SettleCharges();
+  if (vga.Mode() == VideoMode::kText80x25) {
+    vga.ShowDefaultPalette();
+    return;
+  }
+  vga.SetMode(kTextBiosMode, now_);
+  mouse.SetVirtualScreen(kTextMouseWidth, kTextMouseHeight);
+  console.Clear();
+}
+
+void Machine::HoldReport() {
+  // Keys typed before the report came were not meant for it.
+  keyboard.Clear();
+  const uint64_t presses = mouse.Presses();
+  while (!closeRequested_ && !keyboard.Available() && mouse.Presses() == presses) {
+    IdleSlice(kReportHoldSliceNs);
+  }
 }
 
 Machine& CurrentMachine() {

@@ -37,7 +37,7 @@ enum class PollKind { kInput, kOther };
 // Costs of the emulated CPU's work, in nanoseconds of emulated time. The magazine's effects were
 // paced by what a 486 with a local-bus VGA card could do between two retraces; charging that time
 // keeps a slide or a fade at the length its author saw.
-inline constexpr int64_t kPollStepNs = 10'000;  // a poll that finds nothing
+inline constexpr int64_t kPollStepNs = 10'000;      // a poll that finds nothing
 inline constexpr int64_t kSpinIterationNs = 500;    // one iteration of a count-down loop
 inline constexpr int64_t kVideoAccessNs = 100;      // one byte read or written in video memory
 inline constexpr int64_t kPortAccessNs = 500;       // one I/O port read or write
@@ -47,6 +47,8 @@ inline constexpr int64_t kChargeSettleNs = 50'000;  // work is added to the cloc
 // less of the host's processor.
 inline constexpr int64_t kRealTimeServiceIntervalNs = 100'000;
 inline constexpr int64_t kBiosPixelNs = 5'000;  // the video BIOS's write-pixel service
+// How often a held run-time error report looks for the key, click or close that lets it go.
+inline constexpr int64_t kReportHoldSliceNs = 10'000'000;
 inline constexpr int64_t kDayNs = 24LL * 3600 * 1'000'000'000;
 
 struct MachineOptions {
@@ -82,6 +84,10 @@ class Host {
 
   // Nanoseconds since midnight, for the BIOS real-time clock.
   virtual int64_t TimeOfDayNs(const Machine& m) const;
+
+  // True when a person watches this host's screen: a run-time error report then stays on the
+  // text screen until they press a key, click or close; otherwise the program ends at once.
+  virtual bool HoldsReports() const { return false; }
 
   // The program moved the pointer itself (mouse service 4): a window moves the host's pointer.
   virtual void PointerMovedByProgram(uint16_t x, uint16_t y) {
@@ -156,6 +162,8 @@ class Machine {
   void SetNow(int64_t ns);
   void RunExitProcs();
   void CloseIfRequested();
+  void ShowTextScreen();
+  void HoldReport();
 
   Host& host_;
   MachineOptions options_;

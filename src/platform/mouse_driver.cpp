@@ -245,6 +245,7 @@ void MouseDriver::HostButton(bool left, bool down) {
   const bool wasDown = (buttons_ & bit) != 0;
   if (wasDown == down) return;
   buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+  if (down) ++presses_;
   if (left) {
     Call(down ? kMouseLeftPressed : kMouseLeftReleased);
   } else {

@@ -58,6 +58,9 @@ class MouseDriver {
   uint16_t Y() const { return y_; }
   const PointerShape& Shape() const { return shape_; }
   uint16_t Buttons() const { return buttons_; }
+  // Buttons the host has pressed since the start: a press and its release between two looks
+  // still count.
+  uint64_t Presses() const { return presses_; }
   bool HandlerInstalled() const { return handler_ != nullptr && mask_ != 0; }
   uint16_t MinX() const { return minX_; }
   uint16_t MaxX() const { return maxX_; }
@@ -86,6 +89,7 @@ class MouseDriver {
   MouseHandler handler_ = nullptr;
   uint16_t mask_ = 0;
   uint64_t generation_ = 1;
+  uint64_t presses_ = 0;
 };
 
 }  // namespace pc

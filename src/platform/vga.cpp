@@ -341,6 +341,12 @@ void Vga::ClearMemory() {
   for (uint32_t o = 0; o < kPlaneSize; ++o) StorePlanes(&memory_[4 * o], kBlankCell);
 }
 
+void Vga::ShowDefaultPalette() {
+  LoadDefaultPalette();
+  displayEnabled_ = true;
+  Touch();
+}
+
 void Vga::LoadDefaultPalette() {
   const bool sixteenColours = mode_ == VideoMode::kText80x25 || mode_ == VideoMode::kPlanar640x480;
   if (sixteenColours) {

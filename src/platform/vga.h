@@ -92,6 +92,8 @@ class Vga {
   bool CursorShown() const;
   // Bumped by every change that can alter the picture (memory, palette, start, mode).
   uint64_t Generation() const { return generation_; }
+  // The mode's default palette, shown: what a mode set would load, without clearing the screen.
+  void ShowDefaultPalette();
   // For writers that change memory directly (the text console's cells).
   void MarkDirty() { Touch(); }
 

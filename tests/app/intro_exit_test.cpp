@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "archive/archive_layout.h"
 #include "platform/services.h"
 #include "platform/vga.h"
 #include "support/magazine_run.h"
@@ -212,6 +213,83 @@ TEST_F(IntroTest, NoIntroWithTheSpeakerOrWithoutSound) {
     std::filesystem::remove("tl2.cfg");
   }
 }
+
+// --- the intro's temporary files ----------------------------------------------------------------
+
+// How a first start with a Sound Blaster ends, and which of the intro's files it leaves.
+struct IntroFilesCase {
+  const char* name;
+  const char* script;
+  bool vga = true;
+  int64_t closeAt = -1;        // the window is closed (or Ctrl+C pressed) at this time
+  int64_t contentGoneAt = -1;  // "tl#2.exe" is deleted at this time
+  int exitCode = 0;
+  bool animationAtClose = false;  // "tl2.fli" was on disk when the close came
+  bool moduleLeft = false;        // "tl2.mod" is still there after the run
+};
+
+void PrintTo(const IntroFilesCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Sound Blaster, then its mixing menu waits; b (10010 Hz) starts the intro.
+constexpr const char* kInMixingMenu = "wait 500\ntype h\nwait 300\n";
+constexpr const char* kInIntro = "wait 500\ntype h\nwait 300\ntype b\nwait 8000\n";
+constexpr int64_t kSecondNs = 1'000'000'000;
+
+const IntroFilesCase kIntroFilesCases[] = {
+    {.name = "CloseInTheMixingMenu", .script = kInMixingMenu, .closeAt = kSecondNs},
+    {.name = "CloseDuringTheIntro",
+     .script = kInIntro,
+     .closeAt = 6 * kSecondNs,
+     .animationAtClose = true},
+    // The runner stops a script that ran out ten seconds after its end.
+    {.name = "RunnerStopInTheMixingMenu", .script = "wait 500\ntype h\n", .exitCode = 124},
+    {.name = "ContentGoneBeforeTheIntro",
+     .script = kInIntro,
+     .contentGoneAt = kSecondNs,
+     .exitCode = 2},
+    {.name = "NoVgaAnsweredN",
+     .script = "wait 500\ntype h\nwait 300\ntype c\nwait 300\ntype n\n",
+     .vga = false,
+     .moduleLeft = true},
+    {.name = "NoVgaClosedAtTheOffer",
+     .script = "wait 500\ntype h\nwait 300\ntype c\nwait 3000\n",
+     .vga = false,
+     .closeAt = 2 * kSecondNs},
+};
+
+class IntroFilesTest : public MagazineRunTest,
+                       public ::testing::WithParamInterface<IntroFilesCase> {};
+
+TEST_P(IntroFilesTest, OnlyTheNoVgaOffersNKeepsTheModule) {
+  const IntroFilesCase& c = GetParam();
+  bool closed = false;
+  bool animationAtClose = false;
+  onService = [&](pc::Machine& m) {
+    if (c.contentGoneAt >= 0 && m.Now() >= c.contentGoneAt) {
+      std::filesystem::remove(std::string(kArchiveFileName));
+    }
+    if (c.closeAt >= 0 && !closed && m.Now() >= c.closeAt) {
+      closed = true;
+      animationAtClose = Exists(std::string(kIntroAnimationName));
+      m.RequestClose();
+    }
+  };
+  pc::MachineOptions options;
+  options.hasVga = c.vga;
+  EXPECT_EQ(Run(c.script, {}, options), c.exitCode);
+  EXPECT_TRUE(Records().state.introModuleWritten);
+  EXPECT_EQ(animationAtClose, c.animationAtClose);
+  EXPECT_EQ(Exists("tl2.mod"), c.moduleLeft);
+  EXPECT_FALSE(Exists(std::string(kIntroAnimationName)));
+  EXPECT_FALSE(Exists("tl2.cfg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, IntroFilesTest, ::testing::ValuesIn(kIntroFilesCases),
+                         [](const ::testing::TestParamInfo<IntroFilesCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace tl2::testing

@@ -159,15 +159,18 @@ void PrintTo(const StopCase& c, std::ostream* out) {
 
 class HeadlessStop : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(HeadlessStop, StopsTenSecondsAfterTheScriptWithoutExitProcedures) {
+TEST_P(HeadlessStop, StopsTenSecondsAfterTheScriptThroughTheExitProceduresOnly) {
   ScriptedMachine run(GetParam().script);
   bool exitProcRan = false;
+  bool closeHandlerRan = false;
   const int rc = run.Run([&] {
     pc::AddExitProc([&] { exitProcRan = true; });
+    pc::SetCloseHandler([&] { closeHandlerRan = true; });
     for (;;) pc::BiosReadKey();
   });
   EXPECT_EQ(rc, 124);
-  EXPECT_FALSE(exitProcRan);
+  EXPECT_TRUE(exitProcRan);
+  EXPECT_FALSE(closeHandlerRan);
   EXPECT_TRUE(run.host().ScriptDone());
   EXPECT_GE(run.machine().Now(), GetParam().stoppedAt);
   EXPECT_LT(run.machine().Now(), GetParam().stoppedAt + kMs);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <new>
 #include <string>
 #include <vector>
@@ -87,6 +88,93 @@ TEST_F(MachineCoreTest, RunErrorReportsOnTheConsoleAndEndsWithItsNumber) {
   EXPECT_TRUE(playerStopped);
   EXPECT_EQ(host_.echo, "Runtime error 100 at LoadPageTable.\r\n");
   EXPECT_EQ(machine_.console.CharAt(0, 0), 'R');
+}
+
+// --- a run-time error report on a screen a person watches -------------------------------------
+
+// Holds reports as the window does; at `inputAt` the user dismisses the report in one way.
+class WatchedHost : public RecordingHost {
+ public:
+  enum class Dismiss { kKey, kClick, kClose };
+  bool HoldsReports() const override { return holds; }
+  void Service(pc::Machine& m) override {
+    RecordingHost::Service(m);
+    if (m.Now() < inputAt || given) return;
+    given = true;
+    switch (dismiss) {
+      case Dismiss::kKey:
+        m.keyboard.Push(pc::KeystrokeForChar('x'));
+        break;
+      case Dismiss::kClick:  // both halves arrive in one delivery
+        m.mouse.HostButton(true, true);
+        m.mouse.HostButton(true, false);
+        break;
+      case Dismiss::kClose:
+        m.RequestClose();
+        break;
+    }
+  }
+
+  bool holds = true;
+  Dismiss dismiss = Dismiss::kKey;
+  int64_t inputAt = 0;
+  bool given = false;
+};
+
+struct HeldReportCase {
+  const char* name;
+  bool holds;
+  bool graphics;  // the error comes on the 640x480 screen; otherwise on the text screen
+  WatchedHost::Dismiss dismiss;
+};
+
+TEST(HeldReport, StaysReadableOnTheTextScreenUntilTheUserDismissesIt) {
+  using Dismiss = WatchedHost::Dismiss;
+  constexpr int64_t kInputAt = 3'000'000'000;
+  const HeldReportCase cases[] = {
+      {"graphics, then a key", true, true, Dismiss::kKey},
+      {"faded text, then a click", true, false, Dismiss::kClick},
+      {"graphics, then the close button", true, true, Dismiss::kClose},
+      {"nobody watching", false, true, Dismiss::kKey},
+  };
+  for (const HeldReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WatchedHost host;
+    host.holds = c.holds;
+    host.dismiss = c.dismiss;
+    host.inputAt = kInputAt;
+    pc::Machine machine(host, pc::MachineOptions{});
+    bool closeHandlerRan = false;
+    const int code = pc::RunProgram(machine, [&] {
+      pc::SetCloseHandler([&] { closeHandlerRan = true; });
+      pc::WriteLn("before");
+      if (c.graphics) pc::BiosSetVideoMode(0x12);
+      const std::vector<uint8_t> black(3 * 256, 0);
+      pc::BiosWriteDacBlock(0, 256, black.data());
+      machine.keyboard.Push(pc::KeystrokeForChar('a'));  // typed before the report came
+      pc::RunError(2, "LoadPageTable");
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(closeHandlerRan);
+    if (!c.holds) {
+      EXPECT_LT(machine.Now(), kInputAt);
+      EXPECT_EQ(machine.vga.BiosMode(), 0x12);
+      continue;
+    }
+    EXPECT_GE(machine.Now(), kInputAt);
+    EXPECT_LT(machine.Now(), kInputAt + 50'000'000);
+    EXPECT_EQ(machine.vga.Mode(), pc::VideoMode::kText80x25);
+    // Light grey on black, as DOS leaves the text screen.
+    EXPECT_EQ(machine.vga.Dac()[machine.vga.AttributePalette()[7]],
+              (std::array<uint8_t, 3>{42, 42, 42}));
+    EXPECT_TRUE(machine.vga.DisplayEnabled());
+    // A mode set clears the screen; on the text screen the report follows what was there.
+    const int row = c.graphics ? 0 : 1;
+    std::string shown;
+    for (int col = 0; col < 35; ++col) shown += static_cast<char>(machine.console.CharAt(col, row));
+    EXPECT_EQ(shown, "Runtime error 2 at LoadPageTable.  ");
+    EXPECT_EQ(machine.console.CharAt(0, 0), c.graphics ? 'R' : 'b');
+  }
 }
 
 TEST_F(MachineCoreTest, UnforeseenFailuresBecomeRunTimeErrors) {

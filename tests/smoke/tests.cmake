@@ -14,10 +14,23 @@ if(TL2_XVFB_RUN AND TL2_XDOTOOL)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_magazine.sh $<TARGET_FILE:tolivardo>
       $<TARGET_FILE:tl2kit>)
   set_tests_properties(window_magazine PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
+  # The ends of a run other than Esc: a held run-time error report, signals, closes in the intro.
+  find_package(X11)
+  if(X11_FOUND)
+    add_executable(close_window ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
+    target_link_libraries(close_window PRIVATE X11::X11)
+    add_test(NAME window_endings
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_endings.sh $<TARGET_FILE:tolivardo>
+        $<TARGET_FILE:tl2kit> $<TARGET_FILE:close_window>)
+    set_tests_properties(window_endings PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+  endif()
 endif()
 if(TL2_SANITIZE AND TARGET platform_smoke AND TL2_XVFB_RUN AND TL2_XDOTOOL)
   # The window stack (D-Bus, the X libraries SDL loads and unloads) keeps allocations of its own to
   # the end; our code's leaks are checked by every other test.
   set_tests_properties(window_smoke window_magazine
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  if(TEST window_endings)
+    set_tests_properties(window_endings PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endif()

@@ -162,12 +162,13 @@ void HeadlessHost::WriteSnapshot(Machine& m, const ScriptCommand& command) {
   if (!written) errors_.push_back("line " + std::to_string(command.line) + ": " + error);
 }
 
-void HeadlessHost::StopIfIdle(const Machine& m) const {
+void HeadlessHost::StopIfIdle(Machine& m) const {
   if (!scriptEnded_) return;
   if (m.InputWaitNs() >= options_.idleLimitNs ||
       m.Now() - scriptEndAt_ >= options_.runawayLimitNs) {
-    // The runner stops the program as a signal would: its exit procedures do not run.
-    throw ProgramEnd{kStoppedExitCode};
+    // The exit procedures run (the player stops, temporary files go), but not the close: a
+    // script that ran out is no reader leaving, and saves nothing.
+    m.EndProgram(kStoppedExitCode);
   }
 }
 

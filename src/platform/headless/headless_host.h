@@ -17,7 +17,8 @@ namespace pc {
 struct HeadlessOptions {
   std::string shotsDir = ".";  // where shot and state commands write
   std::string wavPath;         // empty: no recording
-  // Stop with 124 once the script is used up and the program has waited this long for input.
+  // Stop with 124 once the script is used up and the program has waited this long for input (the
+  // exit procedures run, the close handler does not).
   int64_t idleLimitNs = 10'000'000'000LL;
   // Stop with 124 when this much virtual time passes after the script is used up, whatever the
   // program does (a guard against a program that never waits for input again).
@@ -58,7 +59,7 @@ class HeadlessHost : public Host {
   void RunDueCommands(Machine& m);
   void Execute(Machine& m, const ScriptCommand& command);
   void WriteSnapshot(Machine& m, const ScriptCommand& command);
-  void StopIfIdle(const Machine& m) const;
+  void StopIfIdle(Machine& m) const;
   uint64_t FramesDueAt(int64_t ns) const;
   void RecordSoundTo(Machine& m, int64_t ns);
   static void SyncHook(void* self);

@@ -55,6 +55,8 @@ class SdlHost : public Host {
   void Service(Machine& m) override;
   int64_t TimeOfDayNs(const Machine& m) const override;
   void PointerMovedByProgram(uint16_t x, uint16_t y) override;
+  // The window would otherwise vanish with the report still unread.
+  bool HoldsReports() const override { return true; }
 
  private:
   // What the picture depends on besides the retrace count.

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/window_session.h"
+#include "platform/sdl/window_signals.h"
 
 namespace pc {
 
@@ -83,6 +84,9 @@ std::optional<int> RunInWindow(const ProgramEntry& entry, const std::string& tit
   host.Attach(machine);
   SoundAttachment sound(audio, machine.sound);
 
+  // Installed over the video subsystem's own SIGINT and SIGTERM handlers, so that SIGHUP joins
+  // them and all three close the window the same way.
+  const WindowCloseSignals signals;
   int exitCode = 0;
   std::thread program([&] {
     try {

@@ -8,13 +8,14 @@
 
 #include "platform/cp437.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_signals.h"
 
 namespace pc {
 
 namespace {
 
 // The thread wakes at least this often even without events, so that a lost wake-up can never
-// keep it waiting for good.
+// keep it waiting for good; a close signal is seen within this time.
 constexpr int kEventWaitMs = 250;
 // The host's motion event that answers a pointer warp arrives within this time.
 constexpr auto kWarpEchoWindow = std::chrono::milliseconds(250);
@@ -28,6 +29,7 @@ void WindowSession::Run() {
       Handle(event);
       while (SDL_PollEvent(&event) != 0) Handle(event);
     }
+    if (WindowCloseSignals::TakeRaised()) link_.input.Push(HostInput::ForClose());
     if (redraw_) {
       redraw_ = false;
       window_.Present(link_.frames.Front());

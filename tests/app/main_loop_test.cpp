@@ -97,6 +97,53 @@ TEST_F(MainLoopTest, SaveModeButtonTogglesAndShowsTheMode) {
   EXPECT_TRUE(Records().state.saveMode);
 }
 
+// Down three times leaves the cursor on item 5 and the pointer on its corner, the boundary of rows
+// 4 and 5: a press there without moving chooses item 4, the upper row.
+constexpr const char* kClickAboveTheCursor =
+    "wait 6000\nkey Down\nkey Down\nkey Down\npress\nrelease\nwait 1500\n";
+
+// Whatever a click chose, the next Enter or Down acts on the framed line, also on the paths that
+// put no rectangle back.
+TEST_F(MainLoopTest, KeysAfterAClickActOnTheFramedLine) {
+  struct Case {
+    std::string name;
+    std::string script;
+    int article;                     // the article the reader shows last, 0 for none
+    std::vector<std::string> saved;  // the files the click and the keys saved
+  };
+  const std::vector<Case> cases{
+      {"a click in save mode, then Enter",
+       "wait 6000\nkey F3\nkey Down\nkey Down\nkey Down\npress\nrelease\nwait 500\n"
+       "key Enter\nwait 500\n",
+       0,
+       {"tl_2_4.txt", "tl_2_5.txt"}},
+      {"a click on the music item without sound, then Enter",
+       "wait 6000\nkey PgDn\nkey PgDn\nkey PgDn\nwait 500\nkey Down\npress\nrelease\n"
+       "wait 500\nkey Enter\nwait 1500\nkey Esc\nwait 1500\n",
+       140,
+       {}},
+      {"the back button, then Enter",
+       std::string(kClickAboveTheCursor) + "click 230 450\nwait 1500\nkey Enter\nwait 1500\n" +
+           "key Esc\nwait 1500\n",
+       5,
+       {}},
+      {"the back button, then Down and Enter",
+       std::string(kClickAboveTheCursor) + "click 230 450\nwait 1500\nkey Down\nkey Enter\n" +
+           "wait 1500\nkey Esc\nwait 1500\n",
+       6,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShutDownPlayer();
+    ResetRecords();
+    PutConfigFile(kSilentLaterStart);
+    EXPECT_EQ(Run(c.script + "key Esc\n"), 0);
+    EXPECT_EQ(Records().reader.item, c.article);
+    for (const std::string& name : c.saved) EXPECT_TRUE(Exists(name)) << name;
+  }
+}
+
 TEST_F(MainLoopTest, AScanCodeOf27EndsTheProgramLikeEsc) {
   PutConfigFile(kSilentLaterStart);
   pc::ScriptCommand altKey;

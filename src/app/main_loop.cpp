@@ -23,6 +23,7 @@ constexpr uint16_t kViewer640 = 640;
 void OpenOptionsPanel() {
   RunOptionsPanel();
   DrawContentsPage(Records().contentsCursor.page);
+  PageDrawnAgain();
 }
 
 [[noreturn]] void LeaveByExit() {

@@ -129,8 +129,7 @@ void SwitchPage(int page, bool fromBar, Arrow arrow) {
   DrawContentsPage(page);
   SetCursorItem(FirstSelectable(page));
   if (!fromBar) MovePointerToCursor();
-  Cursor().keyRectShown = false;
-  Hover().shown = false;
+  PageDrawnAgain();
   ShowPointer();
   FlashArrow(arrow, FlashDirection::Down);
 }
@@ -262,8 +261,7 @@ int ChooseByKey() {
 }
 
 void RestoreAfterItem() {
-  Cursor().keyRectShown = false;
-  Hover().shown = false;
+  PageDrawnAgain();
   ProgramState& state = Records().state;
   if (!state.openedByMouse) {
     ShowRect(CursorPos());
@@ -278,6 +276,11 @@ void RestoreAfterItem() {
   ShowRect(CursorPos());
   Hover() = HoverHighlight{true, Cursor().x, Cursor().y};
   state.openedByMouse = false;
+}
+
+void PageDrawnAgain() {
+  Cursor().keyRectShown = false;
+  Hover().shown = false;
 }
 
 }  // namespace tl2

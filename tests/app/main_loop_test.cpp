@@ -144,6 +144,37 @@ TEST_F(MainLoopTest, KeysAfterAClickActOnTheFramedLine) {
   }
 }
 
+// Each way back to the page drops both rectangles, so the pointer that comes back onto the line it
+// was on shows its highlight again.
+TEST_F(MainLoopTest, ThePageDrawnAgainShowsNoRectangle) {
+  struct Case {
+    std::string name;
+    std::string awayAndBack;
+  };
+  const std::vector<Case> cases{
+      {"the options panel by F1", "key F1\nwait 1500\nkey F1\nwait 1500\n"},
+      {"the options panel by its button", "click 130 450\nwait 1500\nclick 130 450\nwait 1500\n"},
+      {"an article left by the back button", "click 60 183\nwait 1500\nclick 230 450\nwait 1500\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShutDownPlayer();
+    ResetRecords();
+    PutConfigFile(kSilentLaterStart);
+    const std::string onLine = "move 60 183\nwait 200\n";
+    const std::string script = "wait 6000\n" + onLine + "shot before.png\n" + c.awayAndBack +
+                               "state back.json\nmove 620 300\nwait 200\n" + onLine +
+                               "shot after.png\nkey Esc\n";
+    EXPECT_EQ(Run(script), 0);
+    const std::vector<uint8_t> state = ReadHostFile("back.json");
+    const std::string json(state.begin(), state.end());
+    EXPECT_NE(json.find("\"keyRectShown\":false"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"HoverHighlight\":{\"shown\":false"), std::string::npos) << json;
+    EXPECT_TRUE(ReadHostFile("before.png") == ReadHostFile("after.png"))
+        << "the line under the pointer lacks its highlight";
+  }
+}
+
 TEST_F(MainLoopTest, AScanCodeOf27EndsTheProgramLikeEsc) {
   PutConfigFile(kSilentLaterStart);
   pc::ScriptCommand altKey;

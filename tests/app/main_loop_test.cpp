@@ -175,6 +175,22 @@ TEST_F(MainLoopTest, ThePageDrawnAgainShowsNoRectangle) {
   }
 }
 
+// The panel's keys are its own: an Esc or Enter read last in it neither ends the program nor
+// opens an item once the panel is left by its button.
+TEST_F(MainLoopTest, KeysReadInThePanelAreNotActedOnAfterIt) {
+  for (const std::string last : {"key Esc\nkey Enter\n", "key Enter\nkey Esc\n"}) {
+    SCOPED_TRACE(last);
+    ShutDownPlayer();
+    ResetRecords();
+    PutConfigFile(kSilentLaterStart);
+    const std::string script = "wait 6000\nkey F1\nwait 1500\n" + last +
+                               "wait 200\nclick 130 450\nwait 1500\nkey F3\nwait 300\nkey Esc\n";
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_TRUE(Records().state.saveMode);
+    EXPECT_EQ(Records().reader.item, 0);
+  }
+}
+
 TEST_F(MainLoopTest, AScanCodeOf27EndsTheProgramLikeEsc) {
   PutConfigFile(kSilentLaterStart);
   pc::ScriptCommand altKey;

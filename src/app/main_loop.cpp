@@ -23,6 +23,7 @@ constexpr uint16_t kViewer640 = 640;
 void OpenOptionsPanel() {
   RunOptionsPanel();
   DrawContentsPage(Records().contentsCursor.page);
+  PageDrawnAgain();
 }
 
 [[noreturn]] void LeaveByExit() {
@@ -80,7 +81,8 @@ void ActOnScanCode(uint8_t scan) {
 }
 
 // Reads one key and acts on it; the item that Enter chose, else 0. Enter and Esc are tested on
-// the last code read, so a scan code of 13 or 27 acts as they do.
+// the last code read, so a scan code of 13 or 27 acts as they do; a key the options panel read
+// meanwhile is the panel's, and leaving the panel by its button must not exit or open an item.
 int ActOnKey() {
   BeforeKey();
   uint8_t code = pc::ReadKey();

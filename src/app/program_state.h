@@ -26,6 +26,7 @@ struct ProgramState {
   uint8_t pointerChoice = 1;    // 1 the mouse shape, 2 the arrow
   uint8_t lastKey = 0;          // the last code read by the contents loop or the panel
   bool openedByMouse = false;   // the item on its way was chosen by a click on its line
+  int32_t clickedItem = 0;      // the item that click chose: its return puts the cursor there
   bool KeyboardOpened = false;  // the item was chosen by Enter: the pointer waits for a move
   // The intro's temporary files this run wrote and has not deleted: whatever way the run ends, an
   // exit procedure deletes them (the no-VGA offer's "n" keeps the module on purpose).

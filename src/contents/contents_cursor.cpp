@@ -129,8 +129,7 @@ void SwitchPage(int page, bool fromBar, Arrow arrow) {
   DrawContentsPage(page);
   SetCursorItem(FirstSelectable(page));
   if (!fromBar) MovePointerToCursor();
-  Cursor().keyRectShown = false;
-  Hover().shown = false;
+  PageDrawnAgain();
   ShowPointer();
   FlashArrow(arrow, FlashDirection::Down);
 }
@@ -247,9 +246,11 @@ int ChooseByClick() {
   mouse.leftPressed = 0;
   if (n == 0) return 0;
   HidePointer();
+  // The keyboard cursor stays on the framed line until the item returns: a path that puts no
+  // rectangle back (save mode, the music item without sound, the back button) leaves the next
+  // key acting on what the reader sees.
   Records().state.openedByMouse = true;
-  // The return puts the rectangle on this line.
-  Cursor().item = n;
+  Records().state.clickedItem = n;
   return n;
 }
 
@@ -260,17 +261,26 @@ int ChooseByKey() {
 }
 
 void RestoreAfterItem() {
-  Cursor().keyRectShown = false;
-  Hover().shown = false;
-  if (!Records().state.openedByMouse) {
+  PageDrawnAgain();
+  ProgramState& state = Records().state;
+  if (!state.openedByMouse) {
     ShowRect(CursorPos());
     Cursor().keyRectShown = true;
     return;
   }
-  SetCursorItem(Cursor().item);
+  const int page = Cursor().page;
+  if (state.clickedItem >= ContentsPageFirstItem(page) &&
+      state.clickedItem <= ContentsPageLastItem(page)) {
+    SetCursorItem(state.clickedItem);
+  }
   ShowRect(CursorPos());
   Hover() = HoverHighlight{true, Cursor().x, Cursor().y};
-  Records().state.openedByMouse = false;
+  state.openedByMouse = false;
+}
+
+void PageDrawnAgain() {
+  Cursor().keyRectShown = false;
+  Hover().shown = false;
 }
 
 }  // namespace tl2

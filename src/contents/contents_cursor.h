@@ -48,5 +48,7 @@ int ChooseByClick();
 int ChooseByKey();
 // After the current page has been drawn again on the return from an item.
 void RestoreAfterItem();
+// The page area was cleared and the page drawn again: neither rectangle is on the screen.
+void PageDrawnAgain();
 
 }  // namespace tl2

@@ -167,6 +167,7 @@ void LeaveByBackButton() {
   ClearTextArea();
   HidePointer();
   RedrawContentsPage();
+  PageDrawnAgain();
   CloseArticleFile();
 }
 

@@ -269,7 +269,12 @@ void TogglePointer() {
   const int next = 3 - state.pointerChoice;
   HidePointer();
   Draw(SwitchFor(next), kPointerSwitchAt);
-  TogglePointerShape();
+  if (Records().mouse.installed) {
+    TogglePointerShape();
+  } else {
+    // No driver to tell, but the shape follows the switch, so that the two never disagree.
+    Records().mouse.pointerShape ^= 1;
+  }
   ShowPointer();
   state.pointerChoice = static_cast<uint8_t>(next);
 }

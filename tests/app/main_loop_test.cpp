@@ -163,6 +163,100 @@ TEST_F(MainLoopTest, SaveModeButtonTogglesAndShowsTheMode) {
   EXPECT_TRUE(Records().state.saveMode);
 }
 
+// Down three times leaves the cursor on item 5 and the pointer on its corner, the boundary of rows
+// 4 and 5: a press there without moving chooses item 4, the upper row.
+constexpr const char* kClickAboveTheCursor =
+    "wait 6000\nkey Down\nkey Down\nkey Down\npress\nrelease\nwait 1500\n";
+
+// Whatever a click chose, the next Enter or Down acts on the framed line, also on the paths that
+// put no rectangle back.
+TEST_F(MainLoopTest, KeysAfterAClickActOnTheFramedLine) {
+  struct Case {
+    std::string name;
+    std::string script;
+    int article;                     // the article the reader shows last, 0 for none
+    std::vector<std::string> saved;  // the files the click and the keys saved
+  };
+  const std::vector<Case> cases{
+      {"a click in save mode, then Enter",
+       "wait 6000\nkey F3\nkey Down\nkey Down\nkey Down\npress\nrelease\nwait 500\n"
+       "key Enter\nwait 500\n",
+       0,
+       {"tl_2_4.txt", "tl_2_5.txt"}},
+      {"a click on the music item without sound, then Enter",
+       "wait 6000\nkey PgDn\nkey PgDn\nkey PgDn\nwait 500\nkey Down\npress\nrelease\n"
+       "wait 500\nkey Enter\nwait 1500\nkey Esc\nwait 1500\n",
+       140,
+       {}},
+      {"the back button, then Enter",
+       std::string(kClickAboveTheCursor) + "click 230 450\nwait 1500\nkey Enter\nwait 1500\n" +
+           "key Esc\nwait 1500\n",
+       5,
+       {}},
+      {"the back button, then Down and Enter",
+       std::string(kClickAboveTheCursor) + "click 230 450\nwait 1500\nkey Down\nkey Enter\n" +
+           "wait 1500\nkey Esc\nwait 1500\n",
+       6,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShutDownPlayer();
+    ResetRecords();
+    PutConfigFile(kSilentLaterStart);
+    EXPECT_EQ(Run(c.script + "key Esc\n"), 0);
+    EXPECT_EQ(Records().reader.item, c.article);
+    for (const std::string& name : c.saved) EXPECT_TRUE(Exists(name)) << name;
+  }
+}
+
+// Each way back to the page drops both rectangles, so the pointer that comes back onto the line it
+// was on shows its highlight again.
+TEST_F(MainLoopTest, ThePageDrawnAgainShowsNoRectangle) {
+  struct Case {
+    std::string name;
+    std::string awayAndBack;
+  };
+  const std::vector<Case> cases{
+      {"the options panel by F1", "key F1\nwait 1500\nkey F1\nwait 1500\n"},
+      {"the options panel by its button", "click 130 450\nwait 1500\nclick 130 450\nwait 1500\n"},
+      {"an article left by the back button", "click 60 183\nwait 1500\nclick 230 450\nwait 1500\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShutDownPlayer();
+    ResetRecords();
+    PutConfigFile(kSilentLaterStart);
+    const std::string onLine = "move 60 183\nwait 200\n";
+    const std::string script = "wait 6000\n" + onLine + "shot before.png\n" + c.awayAndBack +
+                               "state back.json\nmove 620 300\nwait 200\n" + onLine +
+                               "shot after.png\nkey Esc\n";
+    EXPECT_EQ(Run(script), 0);
+    const std::vector<uint8_t> state = ReadHostFile("back.json");
+    const std::string json(state.begin(), state.end());
+    EXPECT_NE(json.find("\"keyRectShown\":false"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"HoverHighlight\":{\"shown\":false"), std::string::npos) << json;
+    EXPECT_TRUE(ReadHostFile("before.png") == ReadHostFile("after.png"))
+        << "the line under the pointer lacks its highlight";
+  }
+}
+
+// The panel's keys are its own: an Esc or Enter read last in it neither ends the program nor
+// opens an item once the panel is left by its button.
+TEST_F(MainLoopTest, KeysReadInThePanelAreNotActedOnAfterIt) {
+  for (const std::string last : {"key Esc\nkey Enter\n", "key Enter\nkey Esc\n"}) {
+    SCOPED_TRACE(last);
+    ShutDownPlayer();
+    ResetRecords();
+    PutConfigFile(kSilentLaterStart);
+    const std::string script = "wait 6000\nkey F1\nwait 1500\n" + last +
+                               "wait 200\nclick 130 450\nwait 1500\nkey F3\nwait 300\nkey Esc\n";
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_TRUE(Records().state.saveMode);
+    EXPECT_EQ(Records().reader.item, 0);
+  }
+}
+
 TEST_F(MainLoopTest, AScanCodeOf27EndsTheProgramLikeEsc) {
   PutConfigFile(kSilentLaterStart);
   pc::ScriptCommand altKey;

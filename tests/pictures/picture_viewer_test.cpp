@@ -196,7 +196,8 @@ TEST_P(PictureViewerCaseTest, ShowsThePictureAndComesBackToTheSameMenu) {
     MoveDown();
     MoveDown();
   }
-  const int cursorItem = Records().contentsCursor.item;
+  // The return from a click puts the keyboard cursor on the clicked line.
+  const int cursorItem = c.chosenByClick ? c.item : Records().contentsCursor.item;
   const std::vector<int> menu = Screen();
   const auto menuDac = machine().vga.Dac();
   const kit::PcxDecoded stored = StoredPicture(c.item);

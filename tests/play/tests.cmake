@@ -5,7 +5,7 @@ target_link_libraries(png_probe PRIVATE PNG::PNG)
 
 # The magazine's start in a folder of demo content.
 foreach(play_case demo start_no_sound start_speaker start_card start_card_stopped start_unpack
-    start_later start_graphics browse_contents tour)
+    start_later start_graphics browse_contents return_highlight tour)
   add_test(NAME play_${play_case}
     COMMAND ${CMAKE_COMMAND}
       -DKIT=$<TARGET_FILE:tl2kit>

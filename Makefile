@@ -89,7 +89,7 @@ tsan: deps
 	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS)
 
 # The Google benchmarks, then the window's start, idle load and memory under a virtual X server
-# (bench/window_idle.sh, about 100 s) where xvfb-run is installed.
+# (bench/window_idle.sh, about 4 minutes) where xvfb-run is installed.
 bench: build
 	@$(BUILD)/bench/tl2_bench
 	@if command -v xvfb-run >/dev/null; then \

@@ -90,7 +90,7 @@ tsan: deps
 
 # The Google benchmarks, the terminal's wake-ups at a prompt (bench/terminal_idle.sh, 7 s), then
 # the window's start, idle load and memory under a virtual X server (bench/window_idle.sh, about
-# 100 s) where xvfb-run is installed.
+# 4 minutes) where xvfb-run is installed.
 bench: build
 	@$(BUILD)/bench/tl2_bench
 	@bench/terminal_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]

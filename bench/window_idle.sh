@@ -3,8 +3,13 @@
 # installed. For each run it prints the time from launch to contents page 1 (a later start), the
 # processor time the program takes idling (on the contents screen and on an article page with the
 # music playing at 10010 Hz, and on the contents screen without sound) and its peak memory.
+# Sound goes to SDL's dummy driver, which costs nothing, and then through a real sound server: a
+# PulseAudio of the script's own with a null sink, in a private runtime folder, so that no other
+# program's sound is touched. There the contents screen is measured with the music on, switched off
+# (F2) and without sound, and the sink's state is shown: a server suspends a sink nobody plays to.
 #   window_idle.sh TOLIVARDO TL2KIT
-# TL2_IDLE_SECONDS=N measures each idle screen for N seconds (default 30).
+# TL2_IDLE_SECONDS=N measures each idle screen for N seconds (default 30). PulseAudio is installed
+# with apt-get when it is missing and the script runs as root; otherwise its rows are left out.
 #
 # A screen counts as reached at the first screenshot from which on the window shows only what it
 # shows at rest: one picture, or the two phases of a blinking cursor. Screenshots are taken one
@@ -25,6 +30,11 @@ if [[ -z ${TL2_IDLE_IN_XVFB:-} ]]; then
   for tool in xvfb-run xdotool xwd md5sum; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
   done
+  if ! command -v pulseaudio >/dev/null && ((EUID == 0)) && command -v apt-get >/dev/null; then
+    echo "Installing PulseAudio for the real sound server's rows"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      pulseaudio pulseaudio-utils >/dev/null 2>&1 || echo "PulseAudio: could not be installed"
+  fi
   program=$(realpath "$program") kit=$(realpath "$kit")
   exec env TL2_IDLE_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" "$kit"
 fi
@@ -32,8 +42,10 @@ fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 pid=
+pulse_pid=
 cleanup() {
   if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; fi
+  stop_pulse
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -107,6 +119,47 @@ await_rest() {
   done
 }
 
+# A PulseAudio server of our own with one null sink, in a private runtime folder; sets
+# `pulse_socket`, `pulse_pid` and `sound_env` (what points SDL at it). False when it did not start.
+start_pulse() {
+  command -v pulseaudio >/dev/null || return 1
+  local dir="$work/pulse" i
+  mkdir -p "$dir/runtime" "$dir/home"
+  chmod 700 "$dir/runtime"
+  pulse_socket="$dir/runtime/native"
+  HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" PULSE_RUNTIME_PATH="$dir/runtime" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    -L "module-native-protocol-unix socket=$pulse_socket auth-anonymous=1" \
+    -L "module-null-sink sink_name=tl2_bench" -L module-suspend-on-idle \
+    >"$dir/server.txt" 2>&1 &
+  pulse_pid=$!
+  for i in $(seq 100); do
+    [[ -S $pulse_socket ]] && break
+    kill -0 "$pulse_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ ! -S $pulse_socket ]]; then
+    echo "PulseAudio: did not start"
+    sed 's/^/  server: /' "$dir/server.txt"
+    stop_pulse
+    return 1
+  fi
+  sound_env=(SDL_AUDIODRIVER=pulseaudio "PULSE_SERVER=unix:$pulse_socket"
+    "XDG_RUNTIME_DIR=$dir/runtime" "PULSE_RUNTIME_PATH=$dir/runtime")
+}
+stop_pulse() {
+  [[ -n $pulse_pid ]] || return 0
+  kill "$pulse_pid" 2>/dev/null
+  wait "$pulse_pid" 2>/dev/null
+  pulse_pid=
+}
+# The state of the null sink (RUNNING, IDLE or SUSPENDED), or "-" without our server.
+sink_state() {
+  [[ -n $pulse_pid ]] || { echo -; return; }
+  PULSE_SERVER="unix:$pulse_socket" pactl list short sinks 2>/dev/null |
+    awk '$2 == "tl2_bench" { print $NF }'
+}
+
 keys() { xdotool key --window "$wid" --delay 80 "$@" || fail "could not send $*"; }
 
 await_exit() {
@@ -124,17 +177,19 @@ await_exit() {
 
 seconds() { awk -v us="$1" 'BEGIN { printf "%.2f s", us / 1e6 }'; }
 rows=()
-row() { rows+=("$(printf '%-44s %9s %9s %10s' "$@")"); }
+row() { rows+=("$(printf '%-54s %9s %9s %10s %10s' "$@")"); }
 
-# One later start of the magazine: $1 the label, $2 the "tl2.cfg" bytes in hex, $3 "reader" to
-# idle on an article page as well.
+# One later start of the magazine: $1 the label, $2 the "tl2.cfg" bytes in hex, then "reader" to
+# idle on an article page as well, "off" to idle on the contents with the music switched off.
+# `sound_env` says where the sound goes.
 run_magazine() {
-  local label=$1 config=$2 launch_us
+  local label=$1 config=$2 launch_us phase
+  shift 2
   printf '%b' "$(sed 's/../\\x&/g' <<<"$config")" >"$magazine/tl2.cfg"
   # The pointer waits outside the window, so that nothing moves on the screens measured.
   xdotool mousemove 0 0
   launch_us=$(now_us)
-  (cd "$magazine" && exec "$program") >"$work/output.txt" 2>&1 &
+  (cd "$magazine" && exec env "${sound_env[@]}" "$program") >"$work/output.txt" 2>&1 &
   pid=$!
   await_window 15 "$title"
   await_rest 30
@@ -143,16 +198,28 @@ run_magazine() {
     "$(seconds $((reached_us - launch_us))) (screenshots every ${poll_ms} ms)"
   starts+=("$label: $(seconds $((reached_us - launch_us)))")
   measure_idle
-  row "magazine, contents, $label" "$cpu" "$xcpu" "$(peak_mb "$pid")"
-  if [[ ${3:-} == reader ]]; then
-    keys Down Up Return
-    await_rest 15
-    [[ $rest_hashes != "$contents" ]] || fail "Enter on item 2 showed no article"
-    measure_idle
-    row "magazine, article page, $label" "$cpu" "$xcpu" "$(peak_mb "$pid")"
-    keys Escape
-    await_rest 15
-  fi
+  row "magazine, contents, $label" "$cpu" "$xcpu" "$(peak_mb "$pid")" "$(sink_state)"
+  for phase in "$@"; do
+    case $phase in
+      reader)
+        keys Down Up Return
+        await_rest 15
+        [[ $rest_hashes != "$contents" ]] || fail "Enter on item 2 showed no article"
+        measure_idle
+        row "magazine, article page, $label" "$cpu" "$xcpu" "$(peak_mb "$pid")" "$(sink_state)"
+        keys Escape
+        await_rest 15
+        ;;
+      off)
+        keys F2
+        await_rest 15
+        measure_idle
+        row "magazine, F2 (music off), $label" "$cpu" "$xcpu" "$(peak_mb "$pid")" "$(sink_state)"
+        keys F2
+        await_rest 15
+        ;;
+    esac
+  done
   keys Escape
   await_exit
 }
@@ -170,7 +237,7 @@ run_dosbox() {
     "$(seconds $((reached_us - launch_us))) (screenshots every ${poll_ms} ms)"
   starts+=("DOSBox to its prompt: $(seconds $((reached_us - launch_us)))")
   measure_idle
-  row "DOSBox, prompt, window" "$cpu" "$xcpu" "$(peak_mb "$pid")"
+  row "DOSBox, prompt, window" "$cpu" "$xcpu" "$(peak_mb "$pid")" -
   kill "$pid"
   wait "$pid" 2>/dev/null
   HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox >"$work/output.txt" 2>&1 &
@@ -178,7 +245,7 @@ run_dosbox() {
   sleep 3
   alive || fail "DOSBox ended with the dummy drivers"
   measure_idle
-  row "DOSBox, prompt, SDL dummy drivers" "$cpu" "-" "$(peak_mb "$pid")"
+  row "DOSBox, prompt, SDL dummy drivers" "$cpu" "-" "$(peak_mb "$pid")" -
   kill "$pid"
   wait "$pid" 2>/dev/null
   pid=
@@ -189,8 +256,19 @@ mkdir -p "$magazine"
 "$kit" demo "$magazine" >/dev/null || fail "tl2kit demo failed"
 starts=()
 
+sound_env=(SDL_AUDIODRIVER=dummy)
 run_magazine "music 10010 Hz" "$config_music" reader
 run_magazine "no sound" "$config_silent"
+if start_pulse; then
+  server_before=$(ticks "$pulse_pid")
+  run_magazine "music 10010 Hz, PulseAudio" "$config_music" off
+  run_magazine "no sound, PulseAudio" "$config_silent"
+  server_cpu=$(awk -v t="$(($(ticks "$pulse_pid") - server_before))" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f", t / hz }')
+  stop_pulse
+else
+  echo "PulseAudio: not installed"
+fi
 if command -v dosbox >/dev/null; then
   run_dosbox
 else
@@ -201,5 +279,6 @@ echo
 echo "Launch to the first screen at rest (a later start):"
 printf '  %s\n' "${starts[@]}"
 echo "Idle over ${idle_seconds} s, in % of one core; peak memory (VmHWM) so far in the run:"
-printf '  %-44s %9s %9s %10s\n' "" "program" "X server" "peak"
+printf '  %-54s %9s %9s %10s %10s\n' "" "program" "X server" "peak" "sink"
 printf '  %s\n' "${rows[@]}"
+[[ -z ${server_cpu:-} ]] || echo "PulseAudio's own processor time over its two runs: ${server_cpu} s"

@@ -266,6 +266,8 @@ void StopModule() {
   if (!Player().Playing()) return;
   SyncOutput();
   Player().Stop();
+  // Nothing plays now: the host's device may stop until the next module.
+  if (pc::HasCurrentMachine()) pc::Sound().SetSource(nullptr);
 }
 
 bool ModulePlaying() {

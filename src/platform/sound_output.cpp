@@ -11,8 +11,29 @@ void SoundOutput::Configure(bool available, int sampleRate) {
 }
 
 void SoundOutput::SetSource(SoundSource* source) {
+  void (*hook)(void*, bool) = nullptr;
+  void* context = nullptr;
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    changed = (source_ != nullptr) != (source != nullptr);
+    source_ = source;
+    hook = playingHook_;
+    context = playingContext_;
+  }
+  // Outside the lock: the host may wait for its audio thread, which pulls and so takes the lock.
+  if (changed && hook != nullptr) hook(context, source != nullptr);
+}
+
+bool SoundOutput::Playing() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  source_ = source;
+  return source_ != nullptr;
+}
+
+void SoundOutput::SetPlayingHook(void (*hook)(void*, bool playing), void* context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  playingHook_ = hook;
+  playingContext_ = context;
 }
 
 void SoundOutput::Pull(int16_t* frames, int frameCount) {

@@ -25,8 +25,13 @@ class SoundOutput {
   bool Available() const { return available_; }
   int SampleRate() const { return sampleRate_; }
 
-  // The source played from now on (nullptr for silence). Safe against the audio thread.
+  // The source played from now on, or nullptr when nothing plays. Safe against the audio thread.
   void SetSource(SoundSource* source);
+  // Whether a source plays: a host keeps its device stopped while none does.
+  bool Playing() const;
+  // Told on the thread that sets the source whenever `Playing` changes; the host's device follows
+  // it. The hook must not pull or set the source.
+  void SetPlayingHook(void (*hook)(void*, bool playing), void* context);
 
   // Called by the host's audio side: fills `frameCount` frames from the source, or silence.
   void Pull(int16_t* frames, int frameCount);
@@ -37,12 +42,14 @@ class SoundOutput {
   void SetSyncHook(void (*hook)(void*), void* context);
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   SoundSource* source_ = nullptr;
   bool available_ = false;
   int sampleRate_ = 44100;
   void (*syncHook_)(void*) = nullptr;
   void* syncContext_ = nullptr;
+  void (*playingHook_)(void*, bool) = nullptr;
+  void* playingContext_ = nullptr;
 };
 
 }  // namespace pc

@@ -38,14 +38,21 @@ bool WritePng(const Frame& frame, const std::string& path, std::string* error) {
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PNG_FORMAT_RGB;
-  WholeFileWriter file;
-  if (!file.Open(path, error)) return false;
-  if (png_image_write_to_stdio(&image, file.Stream(), 0, rgb.data(), 0, nullptr) == 0) {
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> png;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0) {
+    png.resize(size);
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
+      size = 0;
+    }
+  }
+  if (size == 0) {
     if (error != nullptr) *error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
     return false;
   }
-  return file.Commit(error);
+  return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), size),
+                        error);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class WholeFileWriter {
   std::FILE* Stream() const { return file_; }
   // Writes `bytes` to the stream; false once any write has failed.
   bool Write(std::string_view bytes);
+  bool Failed() const { return failed_; }
   // Puts the written bytes in place; false, with the old file left as it was, when any step of
   // writing them failed.
   bool Commit(std::string* error);

@@ -23,9 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tl2::testing::ChildResult;
-using tl2::testing::kNobody;
 using tl2::testing::RunIsolated;
-using tl2::testing::RunningAsRoot;
 
 const std::string kOld = "the old file";
 
@@ -105,12 +103,7 @@ TEST_P(KitFullDisk, LeavesTheOldFileAndSaysSo) {
   const fs::path kept(c.kept);
   fs::create_directories(kept.parent_path());
   std::ofstream(kept, std::ios::binary) << kOld;
-  if (RunningAsRoot()) {  // the child is nobody then
-    for (const auto& entry : fs::recursive_directory_iterator(".")) {
-      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
-    }
-    ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
-  }
+  ASSERT_TRUE(tl2::testing::HandFolderToChild());
   const ChildResult child =
       RunIsolated(c.fileSizeLimit, [&c] { return std::to_string(RunKit(c.args)); });
   ASSERT_TRUE(child.finished) << child.status << "\n" << child.output;

@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tl2::testing::ChildResult;
-using tl2::testing::kNobody;
 using tl2::testing::RunIsolated;
 using tl2::testing::RunningAsRoot;
 
@@ -196,12 +195,7 @@ class WholeFileWrite : public ::testing::TestWithParam<WriteCase> {
  protected:
   // The folder as a plain user has it: as root the write is nobody's, whom permissions bind.
   static void HandOver(const WriteCase& c) {
-    if (RunningAsRoot()) {
-      ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
-      for (const auto& entry : fs::recursive_directory_iterator(".")) {
-        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-      }
-    }
+    ASSERT_TRUE(tl2::testing::HandFolderToChild());
     if (c.readOnlyFolder) {
       ASSERT_EQ(::chmod(".", 0555), 0);
     }

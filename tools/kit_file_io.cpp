@@ -1,6 +1,9 @@
 #include "kit_file_io.h"
 
 #include <fstream>
+#include <string_view>
+
+#include "platform/whole_file.h"
 
 namespace tl2::kit {
 
@@ -28,15 +31,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& byte
 
 bool WriteWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                     std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = path.string() + ": cannot be written";
-    return false;
-  }
-  return true;
+  return pc::WriteWholeFile(
+      path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+      &error);
 }
 
 }  // namespace tl2::kit

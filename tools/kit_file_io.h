@@ -13,7 +13,8 @@ namespace tl2::kit {
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                    std::string& error);
 
-// Writes `bytes` to `path`, replacing a file of that name.
+// Writes `bytes` to `path` whole or not at all (see platform/whole_file.h): a failed write leaves
+// the old file as it was and says "cannot write PATH: reason".
 bool WriteWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                     std::string& error);
 

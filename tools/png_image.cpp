@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/whole_file.h"
+
 namespace tl2::kit {
 
 namespace {
@@ -90,6 +92,13 @@ bool DecodeBody(png_structp png, png_infop info, IndexedImage& image, std::vecto
   return true;
 }
 
+void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<pc::WholeFileWriter*>(png_get_io_ptr(png));
+  if (!file->Write(std::string_view(reinterpret_cast<const char*>(data), length))) {
+    png_error(png, "write failed");
+  }
+}
+
 }  // namespace
 
 bool DecodeIndexedPng(const std::vector<uint8_t>& bytes, IndexedImage& image, std::string& error) {
@@ -140,17 +149,14 @@ bool WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     error = "image has no pixels or a wrong pixel count";
     return false;
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) {
-    error = "cannot create " + path.string();
-    return false;
-  }
+  pc::WholeFileWriter file;
+  if (!file.Open(path.string(), &error)) return false;
   PngErrorSink sink;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;
   if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &file, WriteToFile, nullptr);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[kPaletteColours];
@@ -165,10 +171,12 @@ bool WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     png_write_end(png, nullptr);
     ok = true;
   } else {
-    error = "cannot write PNG: " + sink.message;
+    error = "cannot write " + path.string() + ": " + sink.message;
   }
   png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
-  return ok;
+  if (ok) return file.Commit(&error);
+  if (file.Failed()) file.Commit(&error);  // which gives the host's reason for the failed write
+  return false;
 }
 
 }  // namespace tl2::kit

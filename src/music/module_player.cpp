@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -253,6 +254,9 @@ PlayStatus StartModule(int device, int mixRate, std::string_view fileName, int e
   if (Player().Playing()) return kAlreadyPlaying;
   if (device == kDeviceNone || !DeviceOffered(device)) return kNoSuchDevice;
   if (fileName.empty() || fileName.find('\0') != std::string_view::npos) return kModuleUnreadable;
+  // The mixer opens the module by its name and would wait for ever on a FIFO without a writer.
+  std::error_code notAFile;
+  if (!std::filesystem::is_regular_file(fileName, notAFile)) return kModuleUnreadable;
   PlayRequest request{DeviceInfo(device).kind, std::clamp(mixRate, kMinMixRate, kMaxMixRate),
                       pc::Sound().SampleRate(), endMode == kEndLoop ? kLoopForEver : kPlayOnce,
                       std::string(fileName)};

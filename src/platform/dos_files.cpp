@@ -1,5 +1,7 @@
 #include "platform/dos_files.h"
 
+#include "platform/whole_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,11 +48,14 @@ uint16_t WriteErrorFromErrno(int error) {
   return error == EIO ? kDosWriteFault : DosErrorFromErrno(error);
 }
 
-// The host's view of a name: whether it exists, and if so whether DOS would call it read-only.
+// The host's view of a name (a link followed): whether it exists, and if so whether DOS would call
+// it read-only, and whether it is a file at all. A folder, a FIFO, a device or a socket is not:
+// DOS refuses to open a directory as a file with 5, and the host's other kinds are refused alike,
+// since a FIFO or a device would block the program or take its bytes somewhere else.
 struct NameInfo {
   bool exists = false;
   bool readOnly = false;
-  bool directory = false;
+  bool regular = false;
   uint64_t size = 0;
 };
 
@@ -60,9 +65,29 @@ NameInfo Inspect(const std::string& name) {
   if (::stat(name.c_str(), &st) != 0) return info;
   info.exists = true;
   info.readOnly = (st.st_mode & kAnyWriteBit) == 0;
-  info.directory = S_ISDIR(st.st_mode);
-  info.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  info.regular = S_ISREG(st.st_mode);
+  info.size = info.regular ? static_cast<uint64_t>(st.st_size) : 0;
   return info;
+}
+
+// Opens without waiting (a FIFO without its other end, a terminal that would become the
+// program's own) and keeps the descriptor only when it is a regular file; it then blocks as usual.
+int OpenFileOnly(const std::string& path, int flags, uint16_t& error) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kCreateMode);
+  if (fd < 0) {
+    error = ErrorForName(errno, path);
+    return -1;
+  }
+  struct stat st {};
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+      ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    error = kDosAccessDenied;
+    return -1;
+  }
+  error = kDosOk;
+  return fd;
 }
 
 int OpenFlags(DosAccess access) {
@@ -104,6 +129,8 @@ uint16_t DosErrorFromErrno(int error) {
       return kDosTooManyFiles;
     case EBADF:
       return kDosInvalidHandle;
+    case EXDEV:
+      return kDosNotSameDevice;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // past the process's file size limit: to the program, a full disk
@@ -149,9 +176,10 @@ uint16_t DosFiles::Open(std::string_view name, DosAccess access, DosHandle& hand
   if (!SlotFree()) return kDosTooManyFiles;
   const NameInfo info = Inspect(path);
   const bool wantsWrite = access != DosAccess::kRead;
-  if (info.exists && (info.directory || (wantsWrite && info.readOnly))) return kDosAccessDenied;
-  const int fd = ::open(path.c_str(), OpenFlags(access) | O_CLOEXEC);
-  if (fd < 0) return ErrorForName(errno, path);
+  if (info.exists && (!info.regular || (wantsWrite && info.readOnly))) return kDosAccessDenied;
+  uint16_t error = kDosOk;
+  const int fd = OpenFileOnly(path, OpenFlags(access), error);
+  if (fd < 0) return error;
   return Attach(fd, access != DosAccess::kWrite, wantsWrite, handle);
 }
 
@@ -160,9 +188,10 @@ uint16_t DosFiles::Create(std::string_view name, DosHandle& handle) {
   if (!UsableName(path)) return kDosPathNotFound;
   if (!SlotFree()) return kDosTooManyFiles;
   const NameInfo info = Inspect(path);
-  if (info.exists && (info.directory || info.readOnly)) return kDosAccessDenied;
-  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, kCreateMode);
-  if (fd < 0) return ErrorForName(errno, path);
+  if (info.exists && (!info.regular || info.readOnly)) return kDosAccessDenied;
+  uint16_t error = kDosOk;
+  const int fd = OpenFileOnly(path, O_CREAT | O_TRUNC | O_RDWR, error);
+  if (fd < 0) return error;
   if (diskFree_) *diskFree_ += info.size;  // the old content is gone
   return Attach(fd, true, true, handle);
 }
@@ -267,7 +296,7 @@ uint16_t DosFiles::Delete(std::string_view name) {
   const std::string path(name);
   if (!UsableName(path)) return kDosFileNotFound;
   const NameInfo info = Inspect(path);
-  if (info.exists && (info.directory || info.readOnly)) return kDosAccessDenied;
+  if (info.exists && (!info.regular || info.readOnly)) return kDosAccessDenied;
   if (::unlink(path.c_str()) != 0) return ErrorForName(errno, path);
   if (diskFree_) *diskFree_ += info.size;
   return kDosOk;
@@ -279,10 +308,12 @@ uint16_t DosFiles::Rename(std::string_view from, std::string_view to) {
   if (!UsableName(source) || !UsableName(target)) return kDosFileNotFound;
   const NameInfo sourceInfo = Inspect(source);
   if (!sourceInfo.exists) return kDosFileNotFound;
-  if (sourceInfo.directory) return kDosAccessDenied;
-  const NameInfo targetInfo = Inspect(target);
-  if (targetInfo.exists && (targetInfo.directory || targetInfo.readOnly)) return kDosAccessDenied;
-  if (::rename(source.c_str(), target.c_str()) != 0) return ErrorForName(errno, target);
+  if (!sourceInfo.regular) return kDosAccessDenied;
+  std::string replaced;
+  if (!FollowLinks(target, replaced)) return kDosAccessDenied;
+  const NameInfo targetInfo = Inspect(replaced);
+  if (targetInfo.exists && (!targetInfo.regular || targetInfo.readOnly)) return kDosAccessDenied;
+  if (::rename(source.c_str(), replaced.c_str()) != 0) return ErrorForName(errno, replaced);
   if (diskFree_ && targetInfo.exists) *diskFree_ += targetInfo.size;
   return kDosOk;
 }

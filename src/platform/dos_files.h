@@ -1,6 +1,7 @@
 // DOS file services (interrupt 21h functions 3Ch–42h) on the host's files in the current
 // directory. Results are DOS error numbers: 0 for success, 2 file not found, 3 path not found,
-// 4 too many open files, 5 access denied, 6 invalid handle, and the run-time library's 100 (disk
+// 4 too many open files, 5 access denied, 6 invalid handle, 17 not the same device, and the
+// run-time library's 100 (disk
 // read error: fewer bytes than asked) and 101 (disk write error: a full disk or a short write).
 #pragma once
 
@@ -18,6 +19,7 @@ inline constexpr uint16_t kDosPathNotFound = 3;
 inline constexpr uint16_t kDosTooManyFiles = 4;
 inline constexpr uint16_t kDosAccessDenied = 5;
 inline constexpr uint16_t kDosInvalidHandle = 6;
+inline constexpr uint16_t kDosNotSameDevice = 17;
 inline constexpr uint16_t kDosReadError = 100;
 inline constexpr uint16_t kDosWriteError = 101;
 
@@ -39,9 +41,10 @@ class DosFiles {
   void SetDiskFree(std::optional<uint64_t> bytes) { diskFree_ = bytes; }
 
   // 3Dh. A file whose write bits are all clear is read-only, as with the DOS attribute: asking for
-  // write access to it is refused with 5, also for a privileged user.
+  // write access to it is refused with 5, also for a privileged user. Only regular files open: a
+  // folder, a FIFO or a device (also behind a link) is refused at once with 5, never waited on.
   uint16_t Open(std::string_view name, DosAccess access, DosHandle& handle);
-  // 3Ch: creates the file, or empties an existing one (5 when it is read-only).
+  // 3Ch: creates the file, or empties an existing one (5 when it is read-only or not a file).
   uint16_t Create(std::string_view name, DosHandle& handle);
   // 42h: the new position from the start.
   uint16_t Seek(DosHandle handle, int32_t offset, DosOrigin origin, uint32_t& position);
@@ -51,12 +54,14 @@ class DosFiles {
   uint16_t Write(DosHandle handle, const void* buffer, uint32_t count, uint32_t& written);
   // 3Eh.
   uint16_t Close(DosHandle handle);
-  // 41h.
+  // 41h. Only a file is deleted: a folder, a FIFO or a device gives 5.
   uint16_t Delete(std::string_view name);
   // 56h. Unlike DOS, an existing file of the new name is replaced, in one step of the host's file
   // system, so that a file written under a temporary name takes the place of a good one without a
-  // moment in which neither exists. A read-only or missing source, or a read-only target, gives 5
-  // or 2.
+  // moment in which neither exists. A missing source gives 2; a source that is not a file, or a
+  // target that is read-only or not a file (a folder, a FIFO, a device), gives 5 and nothing is
+  // replaced. A target that is a symbolic link stays a link: the file it names is replaced (17
+  // when that lies on another file system).
   uint16_t Rename(std::string_view from, std::string_view to);
   // 68h: the file's data reaches the disk before the call returns.
   uint16_t Commit(DosHandle handle);

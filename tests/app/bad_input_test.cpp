@@ -4,6 +4,7 @@
 // apply to the child alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -125,6 +126,38 @@ void RemoveContent() {
   std::filesystem::remove(std::string(kArchiveFileName));
 }
 
+// What is not a file, in the place of `name`: a FIFO without a writer or reader, or a character
+// device of the null driver's numbers made here (only root may).
+template <const std::string_view& kName>
+void PutFifo() {
+  const std::string name(kName);
+  std::filesystem::remove(name);
+  ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+}
+template <const std::string_view& kName>
+void PutDevice() {
+  const std::string name(kName);
+  std::filesystem::remove(name);
+  ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+}
+template <const std::string_view& kName, mode_t kType>
+bool StillOfType() {
+  struct stat st {};
+  return ::lstat(std::string(kName).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kType;
+}
+
+constexpr std::string_view kModule1Name = kBackgroundModule1;
+constexpr std::string_view kIntroModule = "tl2.mod";
+constexpr std::string_view kKeptConfig = "kept.cfg";
+
+// "tl2.cfg" as a link to a file of twelve bytes, which the exit must replace with ten.
+void LinkConfig() {
+  std::vector<uint8_t> bytes = BytesOf(kSilentLaterStart);
+  bytes.insert(bytes.end(), {0xAA, 0xBB});
+  PutFileBytes(std::string(kKeptConfig), bytes);
+  std::filesystem::create_symlink(kKeptConfig, kConfigFileName);
+}
+
 void PutPictureSize(int item, uint16_t xmax, uint16_t ymax) {
   ChangeContent([=](std::vector<uint8_t>& file) {
     PutLe16(file, PictureStart(item) + 8, xmax);
@@ -206,6 +239,7 @@ struct BadCase {
   std::optional<rlim_t> fileSizeLimit{};
   bool readOnlyFolder = false;
   bool (*frameTwoCheck)() = nullptr;
+  bool needsRoot = false;  // the damage makes a device node
   // The outcome.
   int exitCode = 0;
   std::string report{};           // the run-time error report; empty: none
@@ -216,6 +250,7 @@ struct BadCase {
   bool saveFailedSign = false;    // the save button glowed red
   std::vector<Created> created{};
   std::optional<Config> configWritten{};  // unset: "tl2.cfg" stays as it was (or absent)
+  bool (*kept)() = nullptr;               // what must still hold of the folder afterwards
 };
 
 void PrintTo(const BadCase& c, std::ostream* out) {
@@ -251,6 +286,19 @@ const std::vector<BadCase>& Cases() {
        .exitCode = 5,
        .report = "Runtime error 5 at LoadPageTable.",
        .modes = "03 12"},
+      {.name = "ContentIsAFifo",
+       .damage = PutFifo<kArchiveFileName>,
+       .exitCode = 5,
+       .report = "Runtime error 5 at LoadPageTable.",
+       .modes = "03 12",
+       .kept = StillOfType<kArchiveFileName, S_IFIFO>},
+      {.name = "ContentIsADevice",
+       .damage = PutDevice<kArchiveFileName>,
+       .needsRoot = true,
+       .exitCode = 5,
+       .report = "Runtime error 5 at LoadPageTable.",
+       .modes = "03 12",
+       .kept = StillOfType<kArchiveFileName, S_IFCHR>},
       {.name = "ContentUnreadable",
        .damage = [] { ::chmod(std::string(kArchiveFileName).c_str(), 0); },
        .exitCode = 5,
@@ -387,6 +435,40 @@ const std::vector<BadCase>& Cases() {
        .script = "wait 6000\nkey F2\nwait 1000\nkey F2\nwait 3000\nkey Esc\n",
        .music = false,
        .configWritten = kSoundLaterStart},
+      {.name = "BackgroundModuleIsAFifo",
+       .start = Start::kLaterWithSound,
+       .damage = PutFifo<kModule1Name>,
+       .script = "wait 6000\nkey F2\nwait 1000\nkey F2\nwait 3000\nkey Esc\n",
+       .music = false,
+       .configWritten = kSoundLaterStart,
+       .kept = StillOfType<kModule1Name, S_IFIFO>},
+      {.name = "BackgroundModuleIsADevice",
+       .start = Start::kLaterWithSound,
+       .damage = PutDevice<kModule1Name>,
+       .script = "wait 6000\nkey F2\nwait 1000\nkey F2\nwait 3000\nkey Esc\n",
+       .needsRoot = true,
+       .music = false,
+       .configWritten = kSoundLaterStart,
+       .kept = StillOfType<kModule1Name, S_IFCHR>},
+      {.name = "BackgroundModuleIsAFolder",
+       .start = Start::kLaterWithSound,
+       .damage =
+           [] {
+             std::filesystem::remove(kBackgroundModule1);
+             std::filesystem::create_directory(kBackgroundModule1);
+           },
+       .script = "wait 6000\nkey F2\nwait 1000\nkey F2\nwait 3000\nkey Esc\n",
+       .music = false,
+       .configWritten = kSoundLaterStart},
+      // The intro's module cannot be written where something else has its name.
+      {.name = "IntroModuleIsAFifo",
+       .start = Start::kNoConfig,
+       .damage = PutFifo<kIntroModule>,
+       .script = kFirstStartWithCard,
+       .exitCode = 5,
+       .report = "Runtime error 5 at CopySlice.",
+       .modes = "03",
+       .kept = StillOfType<kIntroModule, S_IFIFO>},
       {.name = "BackgroundModuleCutInItsHeader",
        .start = Start::kLaterWithSound,
        .damage =
@@ -440,6 +522,25 @@ const std::vector<BadCase>& Cases() {
        .start = Start::kNoConfig,
        .damage = [] { std::filesystem::create_directory(std::string(kConfigFileName)); },
        .script = kFirstStartSilent},
+      // What is not a file in its place is no configuration: a first start, and the exit leaves it.
+      {.name = "ConfigIsAFifo",
+       .start = Start::kNoConfig,
+       .damage = PutFifo<kConfigFileName>,
+       .script = kFirstStartSilent,
+       .kept = StillOfType<kConfigFileName, S_IFIFO>},
+      {.name = "ConfigIsADevice",
+       .start = Start::kNoConfig,
+       .damage = PutDevice<kConfigFileName>,
+       .script = kFirstStartSilent,
+       .needsRoot = true,
+       .kept = StillOfType<kConfigFileName, S_IFCHR>},
+      // A link is read through, and written through at the exit: it stays a link.
+      {.name = "ConfigIsALink",
+       .start = Start::kNoConfig,
+       .damage = LinkConfig,
+       .created = {{std::string(kKeptConfig), BytesOf(kSilentLaterStart).size()}},
+       .configWritten = kSilentLaterStart,
+       .kept = StillOfType<kConfigFileName, S_IFLNK>},
       // A full disk (a file may not grow past the limit) and a folder without write permission. A
       // failed save leaves no file cut short and an old one as it was, shows its sign, and the
       // magazine stays usable; the unpack-all stops with the run-time error; "tl2.cfg" is either
@@ -614,6 +715,7 @@ class BadInputTest : public MagazineRunTest, public ::testing::WithParamInterfac
 
 TEST_P(BadInputTest, EndsAsStatedAndLeavesTheFolderAsStated) {
   const BadCase& c = GetParam();
+  if (c.needsRoot && !RunningAsRoot()) GTEST_SKIP() << "a device node needs root to be made";
   PrepareFolder(c);
   if (HasFatalFailure()) return;
   const FolderSnapshot before = SnapshotFolder();
@@ -644,6 +746,9 @@ TEST_P(BadInputTest, EndsAsStatedAndLeavesTheFolderAsStated) {
   }
   EXPECT_EQ(o.saveFailedSign, c.saveFailedSign);
   CheckFolder(c, before);
+  if (c.kept != nullptr) {
+    EXPECT_TRUE(c.kept()) << "the folder does not hold what it must";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(Cases()),

@@ -1,8 +1,10 @@
 #include "platform/dos_files.h"
+#include "support/bad_content.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,6 +19,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadHostFileText(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Each case runs in a fresh directory of its own, as the program runs in the current one.
 class DosFilesTest : public ::testing::Test {
@@ -203,11 +210,125 @@ TEST_F(DosFilesTest, TooManyOpenFiles) {
   EXPECT_EQ(dos_.Open("shared", pc::DosAccess::kRead, h), pc::kDosOk);
 }
 
+mode_t TypeOf(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// What is not a file where a file is expected, made under the name "odd".
+struct NotAFile {
+  const char* name;
+  void (*make)();
+  mode_t type;  // what "odd" must still be afterwards
+  bool needsRoot = false;
+};
+
+void PrintTo(const NotAFile& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void MakeNullDevice(const char* name) {
+  ASSERT_EQ(::mknod(name, S_IFCHR | 0666, makedev(1, 3)), 0);
+}
+
+const NotAFile kNotFiles[] = {
+    {"Fifo", [] { ASSERT_EQ(::mkfifo("odd", 0666), 0); }, S_IFIFO},
+    {"Folder", [] { fs::create_directory("odd"); }, S_IFDIR},
+    {"Device", [] { MakeNullDevice("odd"); }, S_IFCHR, true},
+    {"LinkToAFifo",
+     [] {
+       ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+       fs::create_symlink("fifo", "odd");
+     },
+     S_IFLNK},
+    {"LinkToADevice",
+     [] {
+       MakeNullDevice("null");
+       fs::create_symlink("null", "odd");
+     },
+     S_IFLNK, true},
+};
+
+class DosNotAFile : public ::testing::TestWithParam<NotAFile> {
+ protected:
+  tl2::testing::TempWorkDir work_{"dos_not_a_file"};
+};
+
+// Every service that takes a name refuses at once: in a child, so that a service that waits for
+// the FIFO's other end shows as a hang of that case.
+TEST_P(DosNotAFile, EveryServiceRefusesItAtOnceAndLeavesIt) {
+  const NotAFile& c = GetParam();
+  if (c.needsRoot && !tl2::testing::RunningAsRoot()) GTEST_SKIP() << "mknod needs root";
+  ASSERT_FALSE(work_.path().empty());
+  c.make();
+  std::ofstream("file") << "keep";
+  ASSERT_TRUE(tl2::testing::HandFolderToChild());
+  if (HasFatalFailure()) return;
+  const tl2::testing::ChildResult child = tl2::testing::RunIsolated(std::nullopt, [] {
+    pc::DosFiles dos;
+    pc::DosHandle h = 0;
+    std::string codes;
+    const auto note = [&codes](uint16_t code) { codes += std::to_string(code) + " "; };
+    note(dos.Open("odd", pc::DosAccess::kRead, h));
+    note(dos.Open("odd", pc::DosAccess::kWrite, h));
+    note(dos.Open("odd", pc::DosAccess::kReadWrite, h));
+    note(dos.Create("odd", h));
+    note(dos.Delete("odd"));
+    note(dos.Rename("file", "odd"));
+    note(dos.Rename("odd", "moved"));
+    return codes + std::to_string(dos.OpenCount());
+  });
+  ASSERT_TRUE(child.finished) << child.status << "\n" << child.output;
+  EXPECT_EQ(child.report, "5 5 5 5 5 5 5 0") << "open, open, open, create, delete, rename";
+  EXPECT_EQ(TypeOf("odd"), c.type);
+  EXPECT_EQ(ReadHostFileText("file"), "keep");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("moved")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DosNotAFile, ::testing::ValuesIn(kNotFiles),
+                         [](const ::testing::TestParamInfo<NotAFile>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// A rename onto a link replaces the file the link names: the link stays a link.
+TEST_F(DosFilesTest, RenameOntoALinkReplacesWhatItNames) {
+  struct Case {
+    const char* link;   // what "tl2.cfg" points to
+    const char* named;  // the file that gets the new content, from here
+  };
+  fs::create_directory("kept");
+  const std::string absolute = (fs::current_path() / "kept/abs.cfg").string();
+  const Case cases[] = {
+      {"real.cfg", "real.cfg"},
+      {"kept/sub.cfg", "kept/sub.cfg"},
+      {absolute.c_str(), absolute.c_str()},
+      {"not-yet.cfg", "not-yet.cfg"},
+      {"hop.cfg", "kept/sub.cfg"},  // a link to a link
+  };
+  fs::create_symlink("kept/sub.cfg", "hop.cfg");
+  for (const Case& c : cases) {
+    WriteHostFile(c.named, "old");
+    if (std::string(c.link) == "not-yet.cfg") fs::remove(c.named);
+    fs::remove("tl2.cfg");
+    fs::create_symlink(c.link, "tl2.cfg");
+    WriteHostFile("tl2.$$$", "new");
+    EXPECT_EQ(dos_.Rename("tl2.$$$", "tl2.cfg"), pc::kDosOk) << c.link;
+    EXPECT_EQ(TypeOf("tl2.cfg"), S_IFLNK) << c.link;
+    EXPECT_EQ(ReadHostFile(c.named), "new") << c.link;
+    EXPECT_FALSE(fs::exists("tl2.$$$")) << c.link;
+  }
+  fs::remove("tl2.cfg");
+  fs::create_symlink("tl2.cfg", "tl2.cfg");  // a link to itself names no file
+  WriteHostFile("tl2.$$$", "new");
+  EXPECT_EQ(dos_.Rename("tl2.$$$", "tl2.cfg"), pc::kDosAccessDenied);
+  EXPECT_EQ(TypeOf("tl2.cfg"), S_IFLNK);
+}
+
 TEST(DosErrors, HostErrorsMapToDosNumbers) {
   const std::pair<int, uint16_t> kTable[] = {
       {ENOENT, 2},   {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
       {EPERM, 5},    {EROFS, 5},   {EISDIR, 5}, {EBADF, 6},  {ENOSPC, 101},
-      {EDQUOT, 101}, {EFBIG, 101}, {EINVAL, 5},
+      {EDQUOT, 101}, {EFBIG, 101}, {EINVAL, 5}, {EXDEV, 17},
   };
   for (const auto& [error, dos] : kTable) EXPECT_EQ(pc::DosErrorFromErrno(error), dos) << error;
 }

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/json_writer.h"
@@ -259,7 +265,8 @@ TEST(HeadlessShot, TakesEachModeAtItsOwnResolution) {
   ASSERT_EQ(packed.width, 320);
   EXPECT_EQ(packed.At(10, 20), 0xAA0000u);
   EXPECT_EQ(packed.At(11, 20), 0x000000u);
-  EXPECT_FALSE(fs::exists(dir / "packed.png.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+      << "a temporary file was left behind";
 }
 
 TEST(HeadlessShot, UnwritableShotIsReportedNotFatal) {
@@ -331,8 +338,7 @@ struct Wav {
   std::vector<int16_t> samples;
 };
 
-Wav ReadWav(const std::string& path) {
-  const std::string bytes = ReadFile(path);
+Wav ParseWav(const std::string& bytes, const std::string& path) {
   Wav wav;
   if (bytes.size() < 44) {
     ADD_FAILURE() << path << " is too short";
@@ -354,6 +360,15 @@ Wav ReadWav(const std::string& path) {
   for (size_t at = 44; at + 1 < bytes.size(); at += 2)
     wav.samples.push_back(static_cast<int16_t>(u16(at)));
   return wav;
+}
+
+Wav ReadWav(const std::string& path) {
+  return ParseWav(ReadFile(path), path);
+}
+
+mode_t TypeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
 struct SoundCase {
@@ -416,6 +431,61 @@ TEST(HeadlessSound, RecordsAfterTheProgramWasStopped) {
   ScriptedMachine run("", options);
   EXPECT_EQ(run.Run([] { pc::BiosReadKey(); }), 124);
   EXPECT_EQ(ReadWav(dir / "idle.wav").dataSize, 441000u * 4);
+}
+
+// A device is recorded into in place, never replaced by a file of the recording: first one of the
+// null driver's numbers made here, then, only once that one stayed a device, the machine's own.
+TEST(HeadlessSound, RecordsIntoADeviceWithoutReplacingIt) {
+  ScratchDir dir;
+  std::vector<std::string> targets;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    targets.push_back(dir / "null");
+  }
+  targets.push_back("/dev/null");
+  for (const std::string& target : targets) {
+    pc::HeadlessOptions options = ScriptedMachine::Quiet();
+    options.wavPath = target;
+    ScriptedMachine run("", options);
+    run.Run([] { pc::Delay(100); });
+    EXPECT_TRUE(run.host().Errors().empty()) << run.host().Errors().front();
+    ASSERT_EQ(TypeOf(target), S_IFCHR) << target << " is no longer a device";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+            targets.size() - 1)
+      << "nothing but the device made here";
+}
+
+// A FIFO gets the recording as a stream: the header, written before the end is known, gives the
+// longest length, and the frames follow as they come.
+TEST(HeadlessSound, RecordsIntoAFifoAsAStream) {
+  ScratchDir dir;
+  const std::string fifo = dir / "run.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int keepOpen = ::open(fifo.c_str(), O_WRONLY);  // no end of stream before the run's own
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(keepOpen, 0);
+  ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+  std::string received;
+  std::thread drain([&] {
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
+      received.append(chunk, size_t(n));
+  });
+  pc::HeadlessOptions options = ScriptedMachine::Quiet();
+  options.wavPath = fifo;
+  ScriptedMachine run("", options);
+  run.Run([] { pc::Delay(1000); });
+  ::close(keepOpen);
+  drain.join();
+  ::close(reader);
+  EXPECT_TRUE(run.host().Errors().empty()) << run.host().Errors().front();
+  EXPECT_EQ(TypeOf(fifo), S_IFIFO);
+  const Wav wav = ParseWav(received, fifo);
+  EXPECT_EQ(wav.riff, "RIFF");
+  EXPECT_EQ(wav.dataSize, 0xFFFFFFFFu - 36);
+  EXPECT_EQ(wav.samples.size(), 44100u * 2);
 }
 
 // --- the console and the clock -------------------------------------------------------------------

@@ -73,17 +73,18 @@ inline size_t IntroFrameStart(const std::vector<uint8_t>& content, int frame) {
   return at;
 }
 
-// Every entry of the current folder: a file's bytes, or nothing for a folder.
+// Every entry of the current folder: a file's bytes (behind a link too), or nothing for what is
+// not a file (a folder, a FIFO, a device), which is not read.
 using FolderSnapshot = std::map<std::string, std::optional<std::vector<uint8_t>>>;
 
 inline FolderSnapshot SnapshotFolder() {
   FolderSnapshot snapshot;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_directory()) {
-      snapshot[name] = std::nullopt;
-    } else {
+    if (entry.is_regular_file()) {
       snapshot[name] = FileBytes(name);
+    } else {
+      snapshot[name] = std::nullopt;
     }
   }
   return snapshot;
@@ -121,6 +122,17 @@ inline bool TakeIsolation(std::optional<rlim_t> fileSizeLimit) {
     if (::setresuid(kNobody, kNobody, kNobody) != 0) return false;
   }
   return true;
+}
+
+// The current folder and all in it handed to the user a child of RunIsolated runs as: as root,
+// nobody. False when that could not be done.
+inline bool HandFolderToChild() {
+  if (!RunningAsRoot()) return true;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".", error)) {
+    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+  }
+  return !error && ::chown(".", kNobody, kNobody) == 0;
 }
 
 inline void WriteAllTo(int fd, const std::string& text) {

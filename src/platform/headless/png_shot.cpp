@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/atomic_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/scanout.h"
+#include "platform/whole_file.h"
 
 namespace pc {
 
@@ -38,14 +38,21 @@ bool WritePng(const Frame& frame, const std::string& path, std::string* error) {
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PNG_FORMAT_RGB;
-  const std::string temporary = TemporaryPathFor(path);
-  if (png_image_write_to_file(&image, temporary.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> png;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0) {
+    png.resize(size);
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
+      size = 0;
+    }
+  }
+  if (size == 0) {
     if (error != nullptr) *error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
-    std::remove(temporary.c_str());
     return false;
   }
-  return CommitTemporaryFile(path, error);
+  return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), size),
+                        error);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The machine's snapshot: one JSON object with the card's state and the program's own records.
 #include <string>
 
-#include "platform/headless/atomic_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/json_writer.h"
+#include "platform/whole_file.h"
 
 namespace pc {
 
@@ -40,7 +40,7 @@ bool WriteState(Machine& m, const std::string& path, std::string* error) {
   WriteCardState(m, json);
   if (m.GetStateReporter()) m.GetStateReporter()(json);
   json.EndObject();
-  return WriteFileAtomically(path, json.Text() + "\n", error);
+  return WriteWholeFile(path, json.Text() + "\n", error);
 }
 
 }  // namespace pc

@@ -6,8 +6,6 @@
 #include <limits>
 #include <vector>
 
-#include "platform/headless/atomic_file.h"
-
 namespace pc {
 
 namespace {
@@ -36,25 +34,21 @@ void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
 }  // namespace
 
 WavWriter::~WavWriter() {
-  if (file_ != nullptr) Close(nullptr);
+  if (IsOpen()) Close(nullptr);
 }
 
+// Until the end is known the header gives the longest length: a reader of a stream (a FIFO, a
+// terminal) that cannot be rewound takes the frames as they come.
 bool WavWriter::Open(const std::string& path, int sampleRate, std::string* error) {
   path_ = path;
   sampleRate_ = sampleRate;
   frames_ = 0;
-  failed_ = false;
-  file_ = std::fopen(TemporaryPathFor(path).c_str(), "wb");
-  if (file_ == nullptr) {
-    if (error != nullptr) *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  WriteHeader();
-  return !failed_;
+  if (!file_.Open(path, error)) return false;
+  WriteHeader(kMaxDataBytes);
+  return true;
 }
 
-void WavWriter::WriteHeader() {
-  const uint64_t dataBytes = std::min<uint64_t>(frames_ * kBytesPerFrame, kMaxDataBytes);
+void WavWriter::WriteHeader(uint64_t dataBytes) {
   std::vector<uint8_t> header;
   header.reserve(kHeaderBytes);
   PutTag(header, "RIFF");
@@ -70,16 +64,16 @@ void WavWriter::WriteHeader() {
   PutLe16(header, kBytesPerSample * 8);
   PutTag(header, "data");
   PutLe32(header, static_cast<uint32_t>(dataBytes));
-  if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) failed_ = true;
+  file_.Write(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
 }
 
 void WavWriter::Append(const int16_t* frames, int frameCount) {
-  if (file_ == nullptr || frameCount <= 0) return;
+  if (!IsOpen() || frameCount <= 0) return;
   const size_t samples = static_cast<size_t>(frameCount) * kChannels;
   std::vector<uint8_t> bytes;
   bytes.reserve(samples * kBytesPerSample);
   for (size_t i = 0; i < samples; ++i) PutLe16(bytes, static_cast<uint16_t>(frames[i]));
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  file_.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   frames_ += static_cast<uint64_t>(frameCount);
 }
 
@@ -90,20 +84,16 @@ void WavWriter::AppendSilence(int frameCount) {
 }
 
 bool WavWriter::Close(std::string* error) {
-  if (file_ == nullptr) return false;
-  if (std::fseek(file_, 0, SEEK_SET) == 0) {
-    WriteHeader();
-  } else {
-    failed_ = true;
-  }
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  if (failed_) {
-    if (error != nullptr) *error = "cannot write " + path_ + ": write failed";
-    std::remove(TemporaryPathFor(path_).c_str());
+  if (!IsOpen()) return false;
+  if (std::fseek(file_.Stream(), 0, SEEK_SET) == 0) {
+    WriteHeader(std::min<uint64_t>(frames_ * kBytesPerFrame, kMaxDataBytes));
+  } else if (errno != ESPIPE) {
+    const int code = errno;
+    file_.Abandon();
+    if (error != nullptr) *error = "cannot write " + path_ + ": " + std::strerror(code);
     return false;
   }
-  return CommitTemporaryFile(path_, error);
+  return file_.Commit(error);
 }
 
 }  // namespace pc

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "platform/whole_file.h"
 
 namespace pc {
 
@@ -16,22 +17,21 @@ class WavWriter {
   WavWriter& operator=(const WavWriter&) = delete;
 
   bool Open(const std::string& path, int sampleRate, std::string* error);
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.Stream() != nullptr; }
   // Interleaved left/right frames.
   void Append(const int16_t* frames, int frameCount);
   void AppendSilence(int frameCount);
-  // Completes the header and puts the file in its place.
+  // Completes the header (where the output can be rewound) and puts the file in its place.
   bool Close(std::string* error);
   uint64_t Frames() const { return frames_; }
 
  private:
-  void WriteHeader();
+  void WriteHeader(uint64_t dataBytes);
 
-  std::FILE* file_ = nullptr;
+  WholeFileWriter file_;
   std::string path_;
   int sampleRate_ = 44100;
   uint64_t frames_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace pc

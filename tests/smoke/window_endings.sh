@@ -121,6 +121,9 @@ for signal in TERM INT HUP; do
   enter_folder "signal_$signal" demo "$later_config"
   start_program
   await_screen "contents before SIG$signal" 30 640 480 "${contents_shown[@]}"
+  # The page is drawn a moment before the main loop starts; a signal before that ends the run at
+  # once without saving, as a close does. On a loaded machine that moment can be long.
+  sleep 2
   end_by "$signal"
   await_end "SIG$signal"
   ((status == 0)) || fail "SIG$signal ended the program with exit code $status"

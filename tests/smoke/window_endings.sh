@@ -46,6 +46,8 @@ readonly report_shown=("1,5,$grey" "2,5,$grey" "3,5,$black" "5,6,$grey" "259,10,
   "260,11,$grey" "1,40,$black")
 # The headline of contents page 1.
 readonly contents_shown=("41,132,$red" "46,132,$red" "44,133,$black")
+# Down from the unplaced cursor frames item 3: (39, 152)-(320, 164).
+readonly cursor_shown=("39,158,$red" "320,158,$red" "180,164,$red" "180,152,$red")
 
 # A fresh folder for case $1, made the current folder: the demo magazine when $2 is "demo", and
 # "tl2.cfg" from the hex digits $3 when given.
@@ -121,9 +123,11 @@ for signal in TERM INT HUP; do
   enter_folder "signal_$signal" demo "$later_config"
   start_program
   await_screen "contents before SIG$signal" 30 640 480 "${contents_shown[@]}"
-  # The page is drawn a moment before the main loop starts; a signal before that ends the run at
-  # once without saving, as a close does. On a loaded machine that moment can be long.
-  sleep 2
+  # The page is drawn a moment before the main loop starts, and a signal before that ends the run
+  # at once without saving, as a close does: the cursor answering Down shows the loop runs.
+  point_at 320 60
+  keys Down
+  await_screen "cursor before SIG$signal" 30 640 480 "${cursor_shown[@]}"
   end_by "$signal"
   await_end "SIG$signal"
   ((status == 0)) || fail "SIG$signal ended the program with exit code $status"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/real_time.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/host_input.h"
-#include "platform/terminal/real_time.h"
 
 namespace pc {
 

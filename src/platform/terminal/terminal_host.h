@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/real_time.h"
 #include "platform/terminal/console_echo.h"
-#include "platform/terminal/real_time.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace pc {

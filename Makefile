@@ -89,12 +89,14 @@ tsan: deps
 	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS)
 
 # The Google benchmarks, the terminal's wake-ups at a prompt (bench/terminal_idle.sh, 7 s), then
-# the window's start, idle load and memory under a virtual X server (bench/window_idle.sh, about
-# 4 minutes) where xvfb-run is installed.
+# under a virtual X server where xvfb-run is installed the window's wake-ups at a prompt
+# (bench/window_prompt_idle.sh, 8 s) and its start, idle load and memory (bench/window_idle.sh,
+# about 4 minutes).
 bench: build
 	@$(BUILD)/bench/tl2_bench
 	@bench/terminal_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]
 	@if command -v xvfb-run >/dev/null; then \
+	  bench/window_prompt_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]; \
 	  bench/window_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]; \
 	else \
 	  echo "The window's figures need xvfb-run."; \

@@ -111,6 +111,12 @@ void Machine::CatchUpTo(int64_t ns) {
   if (ns > now_) SetNow(ns);
 }
 
+void Machine::IdleUntil(int64_t ns) {
+  if (ns <= now_) return;
+  inputWaitNs_ += ns - now_;
+  SetNow(ns);
+}
+
 void Machine::AddExitProc(std::function<void()> proc) {
   exitProcs_.push_back(std::move(proc));
 }

@@ -127,6 +127,9 @@ class Machine {
   void ResetInputWait() { inputWaitNs_ = 0; }
   // A real-time host moves the clock forward to the wall clock when the program fell behind it.
   void CatchUpTo(int64_t ns);
+  // A real-time host slept while the program did nothing but poll for input: the clock moves
+  // forward to `ns`, and the time counts as spent in those polls.
+  void IdleUntil(int64_t ns);
   // Runs the host's Service now (a poll that found something still lets the host deliver input).
   void Service();
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/real_time.h"
+#include "platform/real_time.h"
 
 #include <gtest/gtest.h>
 

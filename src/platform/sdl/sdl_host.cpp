@@ -117,16 +117,38 @@ void SdlHost::PublishFrame(Machine& m) {
 void SdlHost::Pace(Machine& m) {
   if (m.Now() >= lastPaceCheckNs_ && m.Now() - lastPaceCheckNs_ < kPaceCheckStepNs) return;
   lastPaceCheckNs_ = m.Now();
-  const PaceStep step = DecidePace(m.Now(), clock_.NowNs());
-  if (step.kind == PaceStep::Kind::kCatchUp) {
-    m.CatchUpTo(step.targetNs);
-    return;
+  const PaceStep step =
+      DecideRealTimePace(m, clock_.NowNs(), pollWatch_.OnlyPolledSinceLastLook(m));
+  switch (step.kind) {
+    case PaceStep::Kind::kCatchUp:
+      m.CatchUpTo(step.targetNs);
+      break;
+    case PaceStep::Kind::kSleep:
+      SleepUntil(m, clock_.ToWall(step.targetNs));
+      break;
+    case PaceStep::Kind::kIdle:
+      IdleUntilInput(m, step.targetNs);
+      break;
+    case PaceStep::Kind::kNone:
+      break;
   }
-  if (step.kind != PaceStep::Kind::kSleep) return;
-  const WallClock::TimePoint deadline = clock_.ToWall(step.targetNs);
+}
+
+void SdlHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
   // Input wakes the sleep and is delivered at once (the mouse handler runs in time); the sleep
   // then goes on to the same deadline.
   while (link_.input.WaitUntil(deadline)) DeliverInput(m);
+}
+
+void SdlHost::IdleUntilInput(Machine& m, int64_t wakeNs) {
+  // The clock stands still while the host sleeps, then jumps to the wall clock. Input ends the
+  // sleep and comes at the time it came (the mouse handler sees the clock of its event).
+  if (link_.input.WaitUntil(clock_.ToWall(wakeNs))) {
+    m.CatchUpTo(clock_.NowNs());
+    DeliverInput(m);
+  } else {
+    m.IdleUntil(clock_.NowNs());
+  }
 }
 
 }  // namespace pc

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/real_time.h"
+#include "platform/real_time_idle.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/host_input.h"
-#include "platform/terminal/real_time.h"
 
 namespace pc {
 
@@ -79,12 +80,15 @@ class SdlHost : public Host {
   static void Apply(Machine& m, const HostInput& input);
   void PublishFrame(Machine& m);
   void Pace(Machine& m);
+  void SleepUntil(Machine& m, WallClock::TimePoint deadline);
+  void IdleUntilInput(Machine& m, int64_t wakeNs);
 
   WindowLink& link_;
   const Machine* machine_ = nullptr;
   WallClock clock_;
   RealTimeOfDay timeOfDay_;
   int64_t lastPaceCheckNs_ = -kPaceNeverNs;
+  InputPollWatch pollWatch_;
   mutable Deadline deadline_{};
   uint64_t checkedFrames_ = 0;
   PictureKey publishedKey_{};

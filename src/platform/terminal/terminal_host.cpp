@@ -87,7 +87,7 @@ void TerminalHost::Service(Machine& m) {
   parser_.Expire(SteadyNs(now), parsed_);
   Deliver(m);
   CloseAtEndOfInput(m);
-  Pace(m, clock_.ToEmulated(now), WaitingForInput(m));
+  Pace(m, clock_.ToEmulated(now));
 }
 
 int64_t TerminalHost::TimeOfDayNs(const Machine& m) const {
@@ -179,34 +179,30 @@ bool TerminalHost::Deliver(Machine& m) {
     }
   }
   parsed_.clear();
-  if (delivered) {
-    m.ResetInputWait();
-    idleNs_ = 0;
-  }
+  if (delivered) m.ResetInputWait();
   return delivered;
 }
 
 void TerminalHost::CloseAtEndOfInput(Machine& m) {
   if (!endOfInput_ || !backlog_.empty() || m.keyboard.Available() || m.Closing()) return;
-  if (m.InputWaitNs() + idleNs_ >= kEndOfInputWaitNs) m.RequestClose();
+  if (m.InputWaitNs() >= kEndOfInputWaitNs) m.RequestClose();
 }
 
-bool TerminalHost::WaitingForInput(const Machine& m) {
-  const int64_t ran = m.Now() - idleCheckNowNs_;
-  const int64_t waited = m.InputWaitNs() - idleCheckWaitNs_;
-  idleCheckNowNs_ = m.Now();
-  idleCheckWaitNs_ = m.InputWaitNs();
-  return ran > 0 && waited >= ran;
-}
-
-void TerminalHost::Pace(Machine& m, int64_t wallNs, bool waitingForInput) {
-  const PaceStep step = DecidePace(m.Now(), wallNs);
-  if (step.kind == PaceStep::Kind::kSleep) {
-    SleepUntil(m, clock_.ToWall(step.targetNs));
-    return;
+void TerminalHost::Pace(Machine& m, int64_t wallNs) {
+  const PaceStep step = DecideRealTimePace(m, wallNs, pollWatch_.OnlyPolledSinceLastLook(m));
+  switch (step.kind) {
+    case PaceStep::Kind::kCatchUp:
+      m.CatchUpTo(step.targetNs);
+      break;
+    case PaceStep::Kind::kSleep:
+      SleepUntil(m, clock_.ToWall(step.targetNs));
+      break;
+    case PaceStep::Kind::kIdle:
+      IdleUntilInput(m, step.targetNs);
+      break;
+    case PaceStep::Kind::kNone:
+      break;
   }
-  if (step.kind == PaceStep::Kind::kCatchUp) m.CatchUpTo(step.targetNs);
-  if (waitingForInput) IdleUntilInput(m);
 }
 
 void TerminalHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
@@ -219,20 +215,21 @@ void TerminalHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
   }
 }
 
-void TerminalHost::IdleUntilInput(Machine& m) {
-  // A program that only polls for a key sees nothing new before input comes or the next retrace
-  // passes: the clock stands still while the host sleeps, then jumps to the wall clock.
-  const int64_t from = m.Now();
-  const WallClock::TimePoint until =
-      clock_.ToWall(m.vga.NextRetraceStart(std::max(from, clock_.NowNs())));
+void TerminalHost::IdleUntilInput(Machine& m, int64_t wakeNs) {
+  // The clock stands still while the host sleeps, then jumps to the wall clock.
+  const WallClock::TimePoint until = clock_.ToWall(wakeNs);
   bool delivered = false;
   while (!delivered && !CloseSignals::Raised() && Clock::now() < until) {
     if (WaitReadable(WakeTime(until))) ReadAvailable();
     parser_.Expire(SteadyNs(Clock::now()), parsed_);
     delivered = Deliver(m);
   }
-  m.CatchUpTo(clock_.NowNs());
-  if (!delivered) idleNs_ += m.Now() - from;
+  // Once a key has come, the time since is no longer spent waiting for it.
+  if (delivered) {
+    m.CatchUpTo(clock_.NowNs());
+  } else {
+    m.IdleUntil(clock_.NowNs());
+  }
 }
 
 WallClock::TimePoint TerminalHost::WakeTime(WallClock::TimePoint deadline) const {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/real_time.h"
+#include "platform/real_time_idle.h"
 #include "platform/terminal/console_echo.h"
-#include "platform/terminal/real_time.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace pc {
@@ -53,10 +54,9 @@ class TerminalHost : public Host {
   void CloseAtEndOfInput(Machine& m);
   void CheckSignals(Machine& m);
   void Redraw(const Machine& m);
-  bool WaitingForInput(const Machine& m);
-  void Pace(Machine& m, int64_t wallNs, bool waitingForInput);
+  void Pace(Machine& m, int64_t wallNs);
   void SleepUntil(Machine& m, WallClock::TimePoint deadline);
-  void IdleUntilInput(Machine& m);
+  void IdleUntilInput(Machine& m, int64_t wakeNs);
   WallClock::TimePoint WakeTime(WallClock::TimePoint deadline) const;
   bool WaitReadable(WallClock::TimePoint until);
 
@@ -74,11 +74,7 @@ class TerminalHost : public Host {
   bool endOfInput_ = false;
   WallClock::TimePoint nextInputCheck_{};
   int64_t lastWallCheckNs_ = -(int64_t{1} << 62);
-  // The clock and the machine's input wait at the last look: equal growth means the program did
-  // nothing but poll for input in between.
-  int64_t idleCheckNowNs_ = 0;
-  int64_t idleCheckWaitNs_ = 0;
-  int64_t idleNs_ = 0;  // emulated time skipped while idling since the last input
+  InputPollWatch pollWatch_;
 };
 
 }  // namespace pc

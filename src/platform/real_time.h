@@ -16,9 +16,12 @@ inline constexpr int64_t kCatchUpThresholdNs = 20'000'000;
 inline constexpr int64_t kSleepThresholdNs = 1'000'000;
 
 struct PaceStep {
-  enum class Kind { kNone, kCatchUp, kSleep };
+  // kIdle: the program only polls for input; the host sleeps until input comes or `targetNs`,
+  // then moves the clock on to the wall clock (real_time_idle.h).
+  enum class Kind { kNone, kCatchUp, kSleep, kIdle };
   Kind kind = Kind::kNone;
-  int64_t targetNs = 0;  // kCatchUp: where the clock moves to; kSleep: when to wake (emulated ns)
+  // kCatchUp: where the clock moves to; kSleep, kIdle: when to wake at the latest (emulated ns)
+  int64_t targetNs = 0;
 };
 
 // What to do when the emulated clock shows `now` and the wall clock shows `wall` (both in

@@ -175,7 +175,7 @@ struct Detection {
   bool outputFound = false;
 };
 
-Detection& Found() {
+Detection& OutputDetection() {
   static Detection detection;
   return detection;
 }
@@ -212,15 +212,15 @@ int DeviceForKey(uint8_t key) {
 }  // namespace
 
 void InitPlayer() {
-  Detection& found = Found();
+  Detection& found = OutputDetection();
   found.outputFound = pc::HasCurrentMachine() && pc::Sound().Available();
   found.done = true;
 }
 
 bool DeviceOffered(int device) {
   if (device == kDeviceNone) return true;
-  if (!Found().done) InitPlayer();
-  return Found().outputFound && DeviceInfo(device).kind != SignalKind::kNone;
+  if (!OutputDetection().done) InitPlayer();
+  return OutputDetection().outputFound && DeviceInfo(device).kind != SignalKind::kNone;
 }
 
 uint16_t SelectOutputDevice() {
@@ -283,7 +283,7 @@ void ShutDownPlayer() {
   // Taking the player off the output waits for a pull in progress; none comes after.
   if (pc::HasCurrentMachine()) pc::Sound().SetSource(nullptr);
   Player().ReleaseMixer();
-  Found() = {};
+  OutputDetection() = {};
 }
 
 void WritePlayerState(pc::JsonWriter& writer) {

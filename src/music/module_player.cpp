@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "music/resampler.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -78,7 +79,7 @@ class ModulePlayer final : public pc::SoundSource {
       std::fill_n(frames, static_cast<size_t>(frameCount) * pc::SoundOutput::kChannels, 0);
       return;
     }
-    signal_.Produce(frames, frameCount, [this](int8_t* buffer, int bytes) {
+    resampler_.Produce(frames, frameCount, [this](int8_t* buffer, int bytes) {
       return xmp_play_buffer(context_, buffer, bytes, loopCount_) == 0;
     });
   }
@@ -95,7 +96,7 @@ class ModulePlayer final : public pc::SoundSource {
       xmp_release_module(context_);
       return started == -XMP_ERROR_SYSTEM && errno == ENOMEM ? kNoMemory : kPlayerFault;
     }
-    signal_.Begin(request.kind, request.mixRate, request.outputRate);
+    resampler_.Begin(request.kind, request.mixRate, request.outputRate);
     loopCount_ = request.loopCount;
     device_ = device;
     mixRate_ = request.mixRate;
@@ -162,7 +163,7 @@ class ModulePlayer final : public pc::SoundSource {
   int mixRate_ = 0;
   std::string module_;
   ChannelVolumes volumes_ = kFullVolumes;
-  DeviceSignal signal_;
+  Resampler resampler_;
 };
 
 ModulePlayer& Player() {

@@ -6,7 +6,7 @@
 #include "demo_magazine.h"
 #include "kit_commands.h"
 
-namespace tl2kit {
+namespace tl2::kit {
 
 void AddDemoCommand(CLI::App& kit, int& exitCode) {
   auto dir = std::make_shared<std::string>();
@@ -23,4 +23,4 @@ void AddDemoCommand(CLI::App& kit, int& exitCode) {
   });
 }
 
-}  // namespace tl2kit
+}  // namespace tl2::kit

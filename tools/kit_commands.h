@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace tl2kit {
+namespace tl2::kit {
 
 // `play SCRIPT`: runs the magazine on the headless machine, driven by a script.
 void AddPlayCommand(CLI::App& kit, int& exitCode);
@@ -24,4 +24,4 @@ void AddDemoCommand(CLI::App& kit, int& exitCode);
 // `render FILE DIR`: the pictures and intro frames of a content file as PNG.
 void AddRenderCommand(CLI::App& kit, int& exitCode);
 
-}  // namespace tl2kit
+}  // namespace tl2::kit

@@ -10,7 +10,7 @@
 #include "kit_text.h"
 #include "pcx_format.h"
 
-namespace tl2kit {
+namespace tl2::kit {
 
 namespace {
 
@@ -112,4 +112,4 @@ void AddListCommand(CLI::App& kit, int& exitCode) {
   list->callback([file, &exitCode] { exitCode = ListContent(*file); });
 }
 
-}  // namespace tl2kit
+}  // namespace tl2::kit

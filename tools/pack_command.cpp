@@ -4,7 +4,7 @@
 #include "content_pack.h"
 #include "kit_commands.h"
 
-namespace tl2kit {
+namespace tl2::kit {
 
 namespace {
 
@@ -34,4 +34,4 @@ void AddPackCommand(CLI::App& kit, int& exitCode) {
   });
 }
 
-}  // namespace tl2kit
+}  // namespace tl2::kit

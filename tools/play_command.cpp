@@ -4,7 +4,7 @@
 #include "kit_commands.h"
 #include "platform/headless/headless_host.h"
 
-namespace tl2kit {
+namespace tl2::kit {
 
 void AddPlayCommand(CLI::App& kit, int& exitCode) {
   auto options = std::make_shared<pc::PlayOptions>();
@@ -28,4 +28,4 @@ void AddPlayCommand(CLI::App& kit, int& exitCode) {
   });
 }
 
-}  // namespace tl2kit
+}  // namespace tl2::kit

@@ -15,7 +15,7 @@
 #include "kit_file_io.h"
 #include "pcx_format.h"
 
-namespace tl2kit {
+namespace tl2::kit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,4 +89,4 @@ void AddRenderCommand(CLI::App& kit, int& exitCode) {
   command->callback([options, &exitCode] { exitCode = Render(*options); });
 }
 
-}  // namespace tl2kit
+}  // namespace tl2::kit

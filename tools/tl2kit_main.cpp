@@ -14,12 +14,12 @@ int main(int argc, char** argv) {
   CLI::App kit{"Tools for the TOLIVARDO #2 magazine", "tl2kit"};
   kit.require_subcommand(1);
   int exitCode = 0;
-  tl2kit::AddPlayCommand(kit, exitCode);
-  tl2kit::AddPackCommand(kit, exitCode);
-  tl2kit::AddVerifyCommand(kit, exitCode);
-  tl2kit::AddListCommand(kit, exitCode);
-  tl2kit::AddDemoCommand(kit, exitCode);
-  tl2kit::AddRenderCommand(kit, exitCode);
+  tl2::kit::AddPlayCommand(kit, exitCode);
+  tl2::kit::AddPackCommand(kit, exitCode);
+  tl2::kit::AddVerifyCommand(kit, exitCode);
+  tl2::kit::AddListCommand(kit, exitCode);
+  tl2::kit::AddDemoCommand(kit, exitCode);
+  tl2::kit::AddRenderCommand(kit, exitCode);
   try {
     kit.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -4,7 +4,7 @@
 #include "content_verify.h"
 #include "kit_commands.h"
 
-namespace tl2kit {
+namespace tl2::kit {
 
 void AddVerifyCommand(CLI::App& kit, int& exitCode) {
   auto file = std::make_shared<std::string>();
@@ -26,4 +26,4 @@ void AddVerifyCommand(CLI::App& kit, int& exitCode) {
   });
 }
 
-}  // namespace tl2kit
+}  // namespace tl2::kit

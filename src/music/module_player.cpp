@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "music/resampler.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -78,7 +79,7 @@ class ModulePlayer final : public pc::SoundSource {
       std::fill_n(frames, static_cast<size_t>(frameCount) * pc::SoundOutput::kChannels, 0);
       return;
     }
-    signal_.Produce(frames, frameCount, [this](int8_t* buffer, int bytes) {
+    resampler_.Produce(frames, frameCount, [this](int8_t* buffer, int bytes) {
       return xmp_play_buffer(context_, buffer, bytes, loopCount_) == 0;
     });
   }
@@ -95,7 +96,7 @@ class ModulePlayer final : public pc::SoundSource {
       xmp_release_module(context_);
       return started == -XMP_ERROR_SYSTEM && errno == ENOMEM ? kNoMemory : kPlayerFault;
     }
-    signal_.Begin(request.kind, request.mixRate, request.outputRate);
+    resampler_.Begin(request.kind, request.mixRate, request.outputRate);
     loopCount_ = request.loopCount;
     device_ = device;
     mixRate_ = request.mixRate;
@@ -162,7 +163,7 @@ class ModulePlayer final : public pc::SoundSource {
   int mixRate_ = 0;
   std::string module_;
   ChannelVolumes volumes_ = kFullVolumes;
-  DeviceSignal signal_;
+  Resampler resampler_;
 };
 
 ModulePlayer& Player() {
@@ -175,7 +176,7 @@ struct Detection {
   bool outputFound = false;
 };
 
-Detection& Found() {
+Detection& OutputDetection() {
   static Detection detection;
   return detection;
 }
@@ -212,15 +213,15 @@ int DeviceForKey(uint8_t key) {
 }  // namespace
 
 void InitPlayer() {
-  Detection& found = Found();
+  Detection& found = OutputDetection();
   found.outputFound = pc::HasCurrentMachine() && pc::Sound().Available();
   found.done = true;
 }
 
 bool DeviceOffered(int device) {
   if (device == kDeviceNone) return true;
-  if (!Found().done) InitPlayer();
-  return Found().outputFound && DeviceInfo(device).kind != SignalKind::kNone;
+  if (!OutputDetection().done) InitPlayer();
+  return OutputDetection().outputFound && DeviceInfo(device).kind != SignalKind::kNone;
 }
 
 uint16_t SelectOutputDevice() {
@@ -283,7 +284,7 @@ void ShutDownPlayer() {
   // Taking the player off the output waits for a pull in progress; none comes after.
   if (pc::HasCurrentMachine()) pc::Sound().SetSource(nullptr);
   Player().ReleaseMixer();
-  Found() = {};
+  OutputDetection() = {};
 }
 
 void WritePlayerState(pc::JsonWriter& writer) {

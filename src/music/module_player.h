@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "music/device_character.h"
+#include "music/output_device.h"
 #include "platform/json_writer.h"
 
 namespace tl2 {

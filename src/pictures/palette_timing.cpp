@@ -20,7 +20,7 @@ constexpr uint32_t kFullCountDown = 65536;
 // A fade ends in the first pass in which this many entries were already at their target.
 constexpr int kSettledToStop = 255;
 
-PaletteRecords& Pal() {
+PaletteRecords& Palettes() {
   return Records().palette;
 }
 
@@ -30,7 +30,7 @@ void WriteDarkeningPass(const Palette& work) {
   WaitVerticalRetrace();
   for (int i = 0; i < kPaletteBytes; i += 3) {
     pc::PortOut(kDacDataPort, work[i]);
-    BusyDelay(Pal().FadeDelay);
+    BusyDelay(Palettes().FadeDelay);
     pc::PortOut(kDacDataPort, work[i + 1]);
     pc::PortOut(kDacDataPort, work[i + 2]);
   }
@@ -65,7 +65,7 @@ bool WriteRisingPass(Palette& work, const Palette& target) {
   int settledCount = 0;
   for (int i = 0; i < kPaletteBytes; i += 3) {
     if (WriteRisingEntry(&work[i], &target[i])) ++settledCount;
-    BusyDelay(Pal().FadeDelay);
+    BusyDelay(Palettes().FadeDelay);
     if (settledCount >= kSettledToStop) return false;
   }
   return true;
@@ -110,28 +110,28 @@ void SetDacEntry(uint8_t red, uint8_t green, uint8_t blue, uint8_t entry, uint16
 
 void GetDacEntry(uint8_t entry) {
   pc::PortOut(kDacReadIndexPort, entry);
-  for (uint8_t& c : Pal().LastReadColour) c = pc::PortIn(kDacDataPort);
+  for (uint8_t& c : Palettes().LastReadColour) c = pc::PortIn(kDacDataPort);
 }
 
 void ReadDacBlock() {
-  pc::BiosReadDacBlock(0, kDacEntries, Pal().PaletteBuffer.data());
+  pc::BiosReadDacBlock(0, kDacEntries, Palettes().PaletteBuffer.data());
 }
 
 void WriteDacBlock() {
-  pc::BiosWriteDacBlock(0, kDacEntries, Pal().PaletteBuffer.data());
+  pc::BiosWriteDacBlock(0, kDacEntries, Palettes().PaletteBuffer.data());
 }
 
 void SavePalette() {
-  Pal().SavedPalette = Pal().PaletteBuffer;
+  Palettes().SavedPalette = Palettes().PaletteBuffer;
 }
 
 void RestorePalette() {
-  Pal().PaletteBuffer = Pal().SavedPalette;
+  Palettes().PaletteBuffer = Palettes().SavedPalette;
 }
 
 void FadeToBlack() {
-  Pal().FadeDelay = Records().pictureParams.fadeDelay;
-  Palette& work = Pal().FadeWorkPalette;
+  Palettes().FadeDelay = Records().pictureParams.fadeDelay;
+  Palette& work = Palettes().FadeWorkPalette;
   pc::PortOut(kDacReadIndexPort, 0);
   for (uint8_t& c : work) c = pc::PortIn(kDacDataPort);
   do {
@@ -140,12 +140,12 @@ void FadeToBlack() {
 }
 
 void FadeInPalette() {
-  Pal().FadeDelay = Records().pictureParams.fadeDelay;
-  Palette& work = Pal().FadeWorkPalette;
+  Palettes().FadeDelay = Records().pictureParams.fadeDelay;
+  Palette& work = Palettes().FadeWorkPalette;
   work.fill(0);
   // Set once: after entry 255 the DAC's write index wraps to 0 by itself.
   pc::PortOut(kDacWriteIndexPort, 0);
-  while (WriteRisingPass(work, Pal().PaletteBuffer)) WaitVerticalRetrace();
+  while (WriteRisingPass(work, Palettes().PaletteBuffer)) WaitVerticalRetrace();
 }
 
 void SetIdentityAttributePalette() {

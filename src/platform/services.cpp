@@ -9,10 +9,6 @@ namespace {
 
 constexpr uint16_t kInputStatusPort = 0x3DA;
 
-Machine& M() {
-  return CurrentMachine();
-}
-
 // The mouse driver follows the card's mode: its coordinates span 640×200 in the 200-line and text
 // modes and 640×480 in the 480-line modes.
 void FollowModeWithMouse(Machine& m) {
@@ -30,7 +26,7 @@ uint8_t ToBcd(int64_t value) {
 // --- I/O ports and video memory ------------------------------------------------------------------
 
 uint8_t PortIn(uint16_t port) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kPortAccessNs);
   if (port != kInputStatusPort) return m.vga.PortIn(port, m.Now());
   // Programs spin on the status register; each read is a poll and lets time pass.
@@ -41,38 +37,38 @@ uint8_t PortIn(uint16_t port) {
 }
 
 void PortOut(uint16_t port, uint8_t value) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kPortAccessNs);
   m.vga.PortOut(port, value);
 }
 
 void PortOutW(uint16_t port, uint16_t value) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kPortAccessNs);
   m.vga.PortOut(port, static_cast<uint8_t>(value & 0xFF));
   m.vga.PortOut(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
 uint8_t VideoRead(uint16_t offset) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kVideoAccessNs);
   return m.vga.WindowRead(offset);
 }
 
 void VideoWrite(uint16_t offset, uint8_t value) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kVideoAccessNs);
   m.vga.WindowWrite(offset, value);
 }
 
 void VideoFill(uint16_t offset, uint8_t value, uint32_t count) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   for (uint32_t i = 0; i < count; ++i) m.vga.WindowWrite(static_cast<uint16_t>(offset + i), value);
   m.Charge(static_cast<int64_t>(count) * kVideoAccessNs);
 }
 
 void VideoCopyIn(uint16_t offset, const uint8_t* source, uint32_t count) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   for (uint32_t i = 0; i < count; ++i) {
     m.vga.WindowWrite(static_cast<uint16_t>(offset + i), source[i]);
   }
@@ -80,7 +76,7 @@ void VideoCopyIn(uint16_t offset, const uint8_t* source, uint32_t count) {
 }
 
 void VideoCopyOut(uint16_t offset, uint8_t* target, uint32_t count) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   for (uint32_t i = 0; i < count; ++i)
     target[i] = m.vga.WindowRead(static_cast<uint16_t>(offset + i));
   m.Charge(static_cast<int64_t>(count) * kVideoAccessNs);
@@ -89,7 +85,7 @@ void VideoCopyOut(uint16_t offset, uint8_t* target, uint32_t count) {
 // --- video BIOS --------------------------------------------------------------------------------
 
 bool BiosSetVideoMode(uint8_t mode) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.SettleCharges();
   if (!m.Options().hasVga && mode != 0x03) return false;
   if (!m.vga.SetMode(mode, m.Now())) return false;
@@ -98,7 +94,7 @@ bool BiosSetVideoMode(uint8_t mode) {
 }
 
 uint16_t VesaSetVideoMode(uint16_t mode) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.SettleCharges();
   if (!m.Options().hasVga) return 0x014F;
   const uint16_t ax = m.vga.VesaSetMode(mode, m.Now());
@@ -107,25 +103,25 @@ uint16_t VesaSetVideoMode(uint16_t mode) {
 }
 
 void BiosWritePixel(uint8_t colour, uint16_t x, uint16_t y) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kBiosPixelNs);
   m.vga.BiosWritePixel(colour, x, y);
 }
 
 void BiosWriteDacBlock(uint16_t first, uint16_t count, const uint8_t* rgb) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(static_cast<int64_t>(count) * 3 * kPortAccessNs);
   m.vga.BiosWriteDacBlock(first, count, rgb);
 }
 
 void BiosReadDacBlock(uint16_t first, uint16_t count, uint8_t* rgb) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(static_cast<int64_t>(count) * 3 * kPortAccessNs);
   m.vga.BiosReadDacBlock(first, count, rgb);
 }
 
 uint8_t BiosDisplayCombination() {
-  return M().Options().hasVga ? 0x08 : 0x00;
+  return CurrentMachine().Options().hasVga ? 0x08 : 0x00;
 }
 
 const uint8_t* BiosFont8x8() {
@@ -135,29 +131,29 @@ const uint8_t* BiosFont8x8() {
 // --- Super VGA extension -----------------------------------------------------------------------
 
 void SvgaSetBank(uint8_t bank) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kPortAccessNs);
   m.vga.SetBank(bank);
 }
 
 uint8_t SvgaBank() {
-  return M().vga.Bank();
+  return CurrentMachine().vga.Bank();
 }
 
 void SvgaToggleStartBit16() {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.Charge(kPortAccessNs);
   m.vga.SetStartBit16(!m.vga.StartBit16());
 }
 
 bool SvgaStartBit16() {
-  return M().vga.StartBit16();
+  return CurrentMachine().vga.StartBit16();
 }
 
 // --- mouse driver --------------------------------------------------------------------------------
 
 void Intr33(MouseRegs& regs) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   const uint16_t service = regs.ax;
   m.mouse.Int33(regs);
   if (service == 0x04 && m.mouse.Present()) {
@@ -171,20 +167,20 @@ void Intr33(MouseRegs& regs) {
 // --- BIOS keyboard and clock ---------------------------------------------------------------------
 
 bool BiosKeyAvailable() {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   if (m.keyboard.Available()) return true;
   m.IdlePoll(PollKind::kInput);
   return m.keyboard.Available();
 }
 
 uint16_t BiosReadKey() {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   while (!m.keyboard.Available()) m.IdlePoll(PollKind::kInput);
   return m.keyboard.Read();
 }
 
 BcdTime BiosReadClock() {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.SettleCharges();
   const int64_t seconds = m.GetHost().TimeOfDayNs(m) / 1'000'000'000;
   m.IdlePoll(PollKind::kOther);
@@ -194,13 +190,13 @@ BcdTime BiosReadClock() {
 // --- console library ---------------------------------------------------------------------------
 
 void ClrScr() {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.console.Clear();
   m.GetHost().ConsoleCleared();
 }
 
 void Write(std::string_view cp437) {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.console.Write(cp437);
   m.GetHost().ConsoleEcho(cp437);
 }
@@ -211,11 +207,11 @@ void WriteLn(std::string_view cp437) {
 }
 
 bool KeyPressed() {
-  return M().pendingScanCode != 0 || BiosKeyAvailable();
+  return CurrentMachine().pendingScanCode != 0 || BiosKeyAvailable();
 }
 
 uint8_t ReadKey() {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   if (m.pendingScanCode != 0) {
     const uint8_t scan = m.pendingScanCode;
     m.pendingScanCode = 0;
@@ -228,76 +224,76 @@ uint8_t ReadKey() {
 }
 
 void Delay(uint16_t ms) {
-  M().Wait(static_cast<int64_t>(ms) * 1'000'000);
+  CurrentMachine().Wait(static_cast<int64_t>(ms) * 1'000'000);
 }
 
 void ReleaseTimeSlice() {
-  Machine& m = M();
+  Machine& m = CurrentMachine();
   m.IdleSlice(m.vga.NextRetraceStart(m.Now()) - m.Now());
 }
 
 void SpinLoop(uint32_t iterations) {
-  M().Wait(static_cast<int64_t>(iterations) * kSpinIterationNs);
+  CurrentMachine().Wait(static_cast<int64_t>(iterations) * kSpinIterationNs);
 }
 
 // --- DOS files ---------------------------------------------------------------------------------
 
 uint16_t DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
-  return M().dos.Open(name, access, handle);
+  return CurrentMachine().dos.Open(name, access, handle);
 }
 uint16_t DosCreate(std::string_view name, DosHandle& handle) {
-  return M().dos.Create(name, handle);
+  return CurrentMachine().dos.Create(name, handle);
 }
 uint16_t DosSeek(DosHandle handle, int32_t offset, DosOrigin origin, uint32_t& position) {
-  return M().dos.Seek(handle, offset, origin, position);
+  return CurrentMachine().dos.Seek(handle, offset, origin, position);
 }
 uint16_t DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& got) {
-  return M().dos.Read(handle, buffer, count, got);
+  return CurrentMachine().dos.Read(handle, buffer, count, got);
 }
 uint16_t DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& written) {
-  return M().dos.Write(handle, buffer, count, written);
+  return CurrentMachine().dos.Write(handle, buffer, count, written);
 }
 uint16_t DosReadExact(DosHandle handle, void* buffer, uint32_t count) {
-  return M().dos.ReadExact(handle, buffer, count);
+  return CurrentMachine().dos.ReadExact(handle, buffer, count);
 }
 uint16_t DosWriteAll(DosHandle handle, const void* buffer, uint32_t count) {
-  return M().dos.WriteAll(handle, buffer, count);
+  return CurrentMachine().dos.WriteAll(handle, buffer, count);
 }
 uint16_t DosClose(DosHandle handle) {
-  return M().dos.Close(handle);
+  return CurrentMachine().dos.Close(handle);
 }
 uint16_t DosDelete(std::string_view name) {
-  return M().dos.Delete(name);
+  return CurrentMachine().dos.Delete(name);
 }
 uint16_t DosRename(std::string_view from, std::string_view to) {
-  return M().dos.Rename(from, to);
+  return CurrentMachine().dos.Rename(from, to);
 }
 uint16_t DosCommit(DosHandle handle) {
-  return M().dos.Commit(handle);
+  return CurrentMachine().dos.Commit(handle);
 }
 uint16_t DosFileSize(DosHandle handle, uint32_t& size) {
-  return M().dos.FileSize(handle, size);
+  return CurrentMachine().dos.FileSize(handle, size);
 }
 
 // --- the run-time library ------------------------------------------------------------------------
 
 void EndProgram(int exitCode) {
-  M().EndProgram(exitCode);
+  CurrentMachine().EndProgram(exitCode);
 }
 void RunError(uint16_t code, std::string_view location) {
-  M().RunError(code, location);
+  CurrentMachine().RunError(code, location);
 }
 void AddExitProc(std::function<void()> proc) {
-  M().AddExitProc(std::move(proc));
+  CurrentMachine().AddExitProc(std::move(proc));
 }
 void SetCloseHandler(std::function<void()> handler) {
-  M().SetCloseHandler(std::move(handler));
+  CurrentMachine().SetCloseHandler(std::move(handler));
 }
 
 // --- sound ---------------------------------------------------------------------------------------
 
 SoundOutput& Sound() {
-  return M().sound;
+  return CurrentMachine().sound;
 }
 
 }  // namespace pc

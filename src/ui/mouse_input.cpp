@@ -40,7 +40,7 @@ constexpr uint16_t kStateSize = 0x15;
 constexpr uint16_t kSaveState = 0x16;
 constexpr uint16_t kRestoreState = 0x17;
 
-MouseRecords& Mouse() {
+MouseRecords& DriverRecords() {
   return Records().mouse;
 }
 
@@ -90,38 +90,38 @@ void StorePress(MouseState& state) {
 }  // namespace
 
 void DetectMouse() {
-  if (Call(kResetDriver).ax == 0) Mouse().mouseAbsent = 1;
+  if (Call(kResetDriver).ax == 0) DriverRecords().mouseAbsent = 1;
 }
 
 void InstallMouse() {
-  if (Mouse().mouseAbsent != 0) return;
+  if (DriverRecords().mouseAbsent != 0) return;
   if (Call(kStateSize).bx > kMouseStateBufferSize) return;
-  CallWithBuffer(kSaveState, Mouse().savedDriverState.data());
+  CallWithBuffer(kSaveState, DriverRecords().savedDriverState.data());
   Call(kResetDriver);
   InstallHandler();
   Call(kColumnLimits, 0, kPointerMaxX);
   Call(kRowLimits, 0, kPointerMaxY);
   Call(kShowCursor);
   SetShape(kPointerMouseShape);
-  Mouse().installed = true;
+  DriverRecords().installed = true;
 }
 
 void ShowPointer() {
-  if (Mouse().installed) Call(kShowCursor);
+  if (DriverRecords().installed) Call(kShowCursor);
 }
 
 void HidePointer() {
-  if (Mouse().installed) Call(kHideCursor);
+  if (DriverRecords().installed) Call(kHideCursor);
 }
 
 void TogglePointerShape() {
-  if (!Mouse().installed) return;
-  Mouse().pointerShape ^= 1;
-  SetShape(Mouse().pointerShape);
+  if (!DriverRecords().installed) return;
+  DriverRecords().pointerShape ^= 1;
+  SetShape(DriverRecords().pointerShape);
 }
 
 void SetPointerPosition(uint16_t x, uint16_t y) {
-  if (Mouse().installed) Call(kSetPosition, x, y);
+  if (DriverRecords().installed) Call(kSetPosition, x, y);
 }
 
 uint8_t ReadWholeKey() {
@@ -131,9 +131,9 @@ uint8_t ReadWholeKey() {
 }
 
 void RestoreMouse() {
-  if (!Mouse().installed) return;
-  CallWithBuffer(kRestoreState, Mouse().savedDriverState.data());
-  Mouse().installed = false;
+  if (!DriverRecords().installed) return;
+  CallWithBuffer(kRestoreState, DriverRecords().savedDriverState.data());
+  DriverRecords().installed = false;
 }
 
 void MouseEventHandler(uint16_t events, uint16_t buttons, uint16_t x, uint16_t y) {

@@ -68,7 +68,7 @@ constexpr Place kRateUnitAt{338, 240};
 
 enum class Knob : uint8_t { Volume, Mix, Level };
 
-MouseState& Mouse() {
+MouseState& MouseEvents() {
   return Records().mouseState;
 }
 
@@ -125,7 +125,7 @@ bool Inside(const Area& area, int x, int y) {
 }
 
 bool PressOnKnob(Knob knob, int knobRow) {
-  const MouseState& mouse = Mouse();
+  const MouseState& mouse = MouseEvents();
   const Slider& slider = SliderOf(knob);
   return mouse.leftPressed == 1 && mouse.mouseX >= slider.firstPressColumn &&
          mouse.mouseX <= slider.lastPressColumn && mouse.mouseY > knobRow &&
@@ -133,7 +133,7 @@ bool PressOnKnob(Knob knob, int knobRow) {
 }
 
 bool ClickIn(const Area& area) {
-  const MouseState& mouse = Mouse();
+  const MouseState& mouse = MouseEvents();
   return mouse.leftPressed == 1 && Inside(area, mouse.mouseX, mouse.mouseY);
 }
 
@@ -205,7 +205,7 @@ void ApplyKnobRow(OptionsPanel& panel, Knob knob, int row, int change) {
 // The button was already up when the loop saw the press on this knob.
 void TakeShortPress(Knob knob) {
   if (knob == Knob::Level) return;  // stays pending for whatever the pointer comes over next
-  Mouse().leftPressed = 0;
+  MouseEvents().leftPressed = 0;
   // A press on the mixing knob restarts the module at the rate it has, as the end of a drag
   // does, so that such a press never leaves the music silent.
   if (knob == Knob::Mix) ApplyRate(Settings().mixRate);
@@ -213,7 +213,7 @@ void TakeShortPress(Knob knob) {
 
 // One step of a drag; false when nothing moved.
 bool DragStep(OptionsPanel& panel, Knob knob) {
-  MouseState& mouse = Mouse();
+  MouseState& mouse = MouseEvents();
   int& row = KnobRowOf(panel, knob);
   if (mouse.mouseMoved != 1 || mouse.mouseY == row) return false;
   const int change = mouse.mouseY < row ? 1 : -1;
@@ -225,7 +225,7 @@ bool DragStep(OptionsPanel& panel, Knob knob) {
 }
 
 void DragKnob(OptionsPanel& panel, Knob knob) {
-  MouseState& mouse = Mouse();
+  MouseState& mouse = MouseEvents();
   if (mouse.leftReleased == 1) {
     TakeShortPress(knob);
     return;
@@ -436,7 +436,7 @@ void DrawOptionsPanel(OptionsPanel& panel) {
   DrawKnob(Knob::Level, panel.levelKnobRow);
   DrawCredits();
   ShowPointer();
-  Mouse().leftPressed = 0;
+  MouseEvents().leftPressed = 0;
 }
 
 // A press that no control takes stays pending and is taken as soon as the pointer comes over
@@ -449,11 +449,11 @@ bool OptionsPanelPass(OptionsPanel& panel) {
   }
   if (PressOnKnob(Knob::Level, panel.levelKnobRow)) DragKnob(panel, Knob::Level);
   if (ControlsOn() && ClickIn(kModuleSwitchArea)) {
-    Mouse().leftPressed = 0;
+    MouseEvents().leftPressed = 0;
     ToggleModule();
   }
   if (ClickIn(kPointerSwitchArea)) {
-    Mouse().leftPressed = 0;
+    MouseEvents().leftPressed = 0;
     TogglePointer();
   }
   if (ClickIn(kLeaveArea)) return false;
@@ -463,7 +463,7 @@ bool OptionsPanelPass(OptionsPanel& panel) {
 }
 
 void LeaveOptionsPanel(const OptionsPanel& panel) {
-  Mouse().leftPressed = 0;
+  MouseEvents().leftPressed = 0;
   HidePointer();
   PressOptionsButton();
   ClearTextArea();

@@ -31,9 +31,9 @@ const std::string kOld = "the old file";
 int RunKit(std::vector<std::string> args) {
   CLI::App kit{"tl2kit"};
   int exitCode = 0;
-  tl2kit::AddPackCommand(kit, exitCode);
-  tl2kit::AddDemoCommand(kit, exitCode);
-  tl2kit::AddRenderCommand(kit, exitCode);
+  tl2::kit::AddPackCommand(kit, exitCode);
+  tl2::kit::AddDemoCommand(kit, exitCode);
+  tl2::kit::AddRenderCommand(kit, exitCode);
   std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
   try {
     kit.parse(args);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "music/module_player.h"
+#include "music/output_device.h"
 #include "music/player_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -37,9 +38,9 @@ uint16_t Choose() {
   return SelectOutputDevice();
 }
 
-using ModulePlayerDeviceListTest = PlayerTest;
+using OutputDeviceListTest = PlayerTest;
 
-TEST_F(ModulePlayerDeviceListTest, ListsEveryDeviceButTheReservedOneByItsLetter) {
+TEST_F(OutputDeviceListTest, ListsEveryDeviceButTheReservedOneByItsLetter) {
   Press("a");
   ASSERT_EQ(Choose(), kDeviceSpeaker);
   const std::vector<std::string> expected = {
@@ -63,7 +64,7 @@ TEST_F(ModulePlayerDeviceListTest, ListsEveryDeviceButTheReservedOneByItsLetter)
   EXPECT_EQ(ScreenLines(), expected);
 }
 
-TEST_F(ModulePlayerDeviceListTest, WithoutSoundOnlyNoSoundIsListed) {
+TEST_F(OutputDeviceListTest, WithoutSoundOnlyNoSoundIsListed) {
   TestMachine silent(SoundOptions(false));
   Press("p");
   ASSERT_EQ(Choose(), kDeviceNone);
@@ -72,7 +73,7 @@ TEST_F(ModulePlayerDeviceListTest, WithoutSoundOnlyNoSoundIsListed) {
   ShutDownPlayer();
 }
 
-TEST_F(ModulePlayerDeviceListTest, TakesOnlyTheLowerCaseLetterOfAListedDevice) {
+TEST_F(OutputDeviceListTest, TakesOnlyTheLowerCaseLetterOfAListedDevice) {
   struct Case {
     const char* why;
     bool sound;
@@ -96,13 +97,48 @@ TEST_F(ModulePlayerDeviceListTest, TakesOnlyTheLowerCaseLetterOfAListedDevice) {
   }
 }
 
-TEST_F(ModulePlayerDeviceListTest, AKeyWithoutACharacterIsDroppedWhole) {
+TEST_F(OutputDeviceListTest, AKeyWithoutACharacterIsDroppedWhole) {
   // Alt+F9 arrives as 0 and then its scan code 70h, which is also the character 'p'.
   pc::Keyboard& keyboard = pc::CurrentMachine().keyboard;
   keyboard.Push(pc::KeystrokeFor(pc::Key::kF1));
   keyboard.Push(0x7000);  // Alt+F9
   Press("c");
   EXPECT_EQ(Choose(), 2);
+}
+
+// The speaker's levels sit around silence: a quiet passage stays silent and both extremes reach
+// the top level without overflowing; the D/A converters keep every step.
+TEST(OutputDeviceTest, EachDeviceShapesASampleAsItsHardwareWould) {
+  struct Case {
+    const char* why;
+    SignalKind kind;
+    int8_t sample;
+    int16_t output;
+  };
+  const Case cases[] = {
+      {"the speaker is silent for silence", SignalKind::kSpeaker, 0, 0},
+      {"the speaker is silent just above silence", SignalKind::kSpeaker, 7, 0},
+      {"the speaker is silent just below silence", SignalKind::kSpeaker, -8, 0},
+      {"the speaker's first level up", SignalKind::kSpeaker, 8, 16 * 256},
+      {"the speaker's first level down", SignalKind::kSpeaker, -9, -16 * 256},
+      {"the speaker's top", SignalKind::kSpeaker, 127, 7 * 16 * 256},
+      {"the speaker's bottom", SignalKind::kSpeaker, -128, -8 * 16 * 256},
+      {"a mono converter keeps a small step", SignalKind::kMono, 1, 256},
+      {"a stereo converter keeps the bottom", SignalKind::kStereo, -128, -128 * 256},
+      {"no device is silent", SignalKind::kNone, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(ShapeSample(c.kind, c.sample), c.output);
+  }
+}
+
+TEST(OutputDeviceTest, NumbersThatAreNoDeviceHaveNoNameAndNoSound) {
+  for (const int device : {-1, int{kDeviceReserved}, kDeviceSlots, 255}) {
+    SCOPED_TRACE(device);
+    EXPECT_EQ(DeviceInfo(device).kind, SignalKind::kNone);
+    EXPECT_TRUE(DeviceInfo(device).name.empty());
+  }
 }
 
 }  // namespace

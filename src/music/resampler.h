@@ -1,41 +1,17 @@
-// The output devices the player knows and the sound each one makes: every device is played through
-// the machine's one sound output, so the player mixes in 8 bits, mono or stereo as the device
-// could, shapes the samples as its hardware would (the speaker's few levels), and brings them from
-// the mixing rate to the output's rate without changing the pitch.
+// Brings the 8-bit frames the player mixes, mono or stereo as the device could, from the mixing
+// rate to the output's rate without changing the pitch, shaped as the device's hardware would.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string_view>
+
+#include "music/output_device.h"
 
 namespace tl2 {
 
-inline constexpr int kDeviceSlots = 15;  // device numbers 0..14
-
-enum class SignalKind : uint8_t {
-  kNone,     // no such device (the reserved number 6, anything out of range)
-  kSpeaker,  // the PC speaker: mono, a handful of levels
-  kMono,     // an 8-bit D/A converter on one channel
-  kStereo,   // two 8-bit D/A converters, left and right
-};
-
-struct OutputDevice {
-  std::string_view name;  // as the device list shows it; empty for a number that is no device
-  SignalKind kind;
-};
-
-// The device with number `device`; kind kNone for the reserved and unknown numbers.
-OutputDevice DeviceInfo(int device);
-
-// The speaker reproduces an 8-bit sample with this many distinct levels.
-inline constexpr int kSpeakerLevels = 16;
-
-// One 8-bit sample as the 16-bit output signal of a device of `kind`.
-int16_t ShapeSample(SignalKind kind, int8_t sample);
-
 // Turns 8-bit frames mixed at the mixing rate into 16-bit stereo frames at the output's rate, by
 // linear interpolation between the device's shaped samples.
-class DeviceSignal {
+class Resampler {
  public:
   static constexpr int kBlockFrames = 64;  // mixed frames asked for at a time: a few ms
 

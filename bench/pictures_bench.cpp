@@ -121,7 +121,7 @@ int DecodeAllFrames(int frames) {
   uint32_t at = 0;
   pc::DosSeek(file, kAnimationHeaderSize, pc::DosOrigin::kStart, at);
   int decoded = 0;
-  while (decoded <= frames && tl2::PlayFrame(file, 0, decoded + 1)) ++decoded;
+  while (decoded <= frames && tl2::PlayFrame(file, 0)) ++decoded;
   pc::DosClose(file);
   return decoded;
 }

@@ -14,9 +14,6 @@
 namespace tl2 {
 namespace {
 
-// Only one copy runs at a time, so one trace serves.
-SliceCopyTrace lastCopy;
-
 std::vector<uint8_t>& CopyBuffer() {
   AllocateCopyBuffer();
   return Records().copyBuffer;
@@ -106,11 +103,8 @@ uint16_t QueryPictureAreaBase(pc::DosHandle archive, int32_t& base) {
 // One step of a copy: `count` bytes in, the same bytes out. A short read is a failed read.
 uint16_t CopyStep(pc::DosHandle input, pc::DosHandle output, int32_t count) {
   uint8_t* buffer = CopyBuffer().data();
-  ++lastCopy.reads;
   uint16_t error = pc::DosReadExact(input, buffer, static_cast<uint32_t>(count));
   if (error != pc::kDosOk) return error;
-  ++lastCopy.writes;
-  lastCopy.lastStepLength = count;
   return pc::DosWriteAll(output, buffer, static_cast<uint32_t>(count));
 }
 
@@ -232,7 +226,6 @@ int32_t PictureAreaBase(pc::DosHandle archive) {
 }
 
 uint16_t TryCopySlice(std::string_view name, int32_t offset, int32_t length, SliceBase base) {
-  lastCopy = {};
   ScopedHandle input;
   WholeFile output(name);
   int64_t start = offset;
@@ -252,10 +245,6 @@ uint16_t TryCopySlice(std::string_view name, int32_t offset, int32_t length, Sli
 
 uint16_t CopySlice(std::string_view name, int32_t offset, int32_t length, FailurePolicy policy) {
   return Settle(TryCopySlice(name, offset, length, SliceBase::kFileStart), policy, "CopySlice");
-}
-
-const SliceCopyTrace& LastSliceCopy() {
-  return lastCopy;
 }
 
 }  // namespace tl2

@@ -97,13 +97,4 @@ uint16_t OpenArchive(ScopedHandle& archive);
 // otherwise hands `error` back.
 uint16_t Settle(uint16_t error, FailurePolicy policy, std::string_view location);
 
-// The read and write steps of the last slice copy and the length of its last step: what a test
-// needs to see the block structure of a copy.
-struct SliceCopyTrace {
-  int reads = 0;
-  int writes = 0;
-  int32_t lastStepLength = -1;
-};
-const SliceCopyTrace& LastSliceCopy();
-
 }  // namespace tl2

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -39,11 +38,6 @@ constexpr uint8_t kVerticalRetraceBit = 0x08;
 
 // The last character read matches no stop character until a key has been read.
 constexpr int kNoCharacter = -1;
-
-FrameShownHook& Hook() {
-  static FrameShownHook hook;
-  return hook;
-}
 
 uint16_t Le16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -238,14 +232,14 @@ PassEnd PlayFrames(pc::DosHandle file, uint8_t stopChar, int& lastChar) {
   }
   const uint16_t frameCount = Le16(header + kFrameCountOffset);
   const uint16_t speed = Le16(header + kSpeedOffset);
-  if (frameCount >= 1 && !PlayFrame(file, speed, 1)) return PassEnd::kBroken;
+  if (frameCount >= 1 && !PlayFrame(file, speed)) return PassEnd::kBroken;
   if (frameCount >= 2) {
     // A stop character typed during a frame is read before the next one is drawn and compared
     // only after it: the earliest stop comes after frame 2.
     for (int frames = 0;;) {
       ReadWaitingKeys(lastChar);
       ++frames;
-      if (!PlayFrame(file, speed, frames + 1)) return PassEnd::kBroken;
+      if (!PlayFrame(file, speed)) return PassEnd::kBroken;
       if (pc::KeyPressed()) lastChar = pc::ReadKey();
       if (lastChar == stopChar || frames == frameCount - 1) break;
     }
@@ -265,7 +259,7 @@ PassEnd PlayPass(std::string_view fileName, uint8_t stopChar, int& lastChar) {
 
 }  // namespace
 
-bool PlayFrame(pc::DosHandle file, uint16_t speed, int frameNumber) {
+bool PlayFrame(pc::DosHandle file, uint16_t speed) {
   uint8_t header[kFrameHeaderSize];
   uint32_t got = 0;
   if (pc::DosRead(file, header, kFrameHeaderSize, got) != pc::kDosOk || got != kFrameHeaderSize) {
@@ -282,7 +276,6 @@ bool PlayFrame(pc::DosHandle file, uint16_t speed, int frameNumber) {
   }
   ChunkReader in(buffer.data(), dataSize);
   DecodeChunks(in, Le16(header + kChunkCountOffset));
-  if (Hook()) Hook()(frameNumber);
   for (uint16_t i = 0; i < speed; ++i) WaitWholeRetrace();
   return true;
 }
@@ -297,10 +290,6 @@ void PlayAnimation(std::string_view fileName, uint8_t stopChar, int16_t passes) 
     ++pass;
     if (PlayPass(fileName, stopChar, lastChar) != PassEnd::kPlayed) return;
   } while (pass < passCount);
-}
-
-void SetFrameShownHook(FrameShownHook hook) {
-  Hook() = std::move(hook);
 }
 
 }  // namespace tl2

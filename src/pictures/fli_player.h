@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "platform/dos_files.h"
@@ -21,11 +20,6 @@ void PlayAnimation(std::string_view fileName, uint8_t stopChar, int16_t passes);
 
 // Reads the next frame from `file`, draws its chunks and waits `speed` whole retraces. False when
 // the frame cannot be read or is larger than the frame buffer: nothing of it is drawn.
-bool PlayFrame(pc::DosHandle file, uint16_t speed, int frameNumber);
-
-// Runs after each frame is drawn, before its wait, with the frame's number in its pass (1..N):
-// a way to watch the animation from outside (tests, a recorder). Empty: none.
-using FrameShownHook = std::function<void(int frameNumber)>;
-void SetFrameShownHook(FrameShownHook hook);
+bool PlayFrame(pc::DosHandle file, uint16_t speed);
 
 }  // namespace tl2

@@ -102,6 +102,12 @@ int OpenFlags(DosAccess access) {
   return O_RDONLY;
 }
 
+void CountWrite(FileTraffic& traffic, uint32_t written) {
+  ++traffic.writes;
+  traffic.bytesWritten += written;
+  traffic.lastWrite = written;
+}
+
 int Whence(DosOrigin origin) {
   switch (origin) {
     case DosOrigin::kStart:
@@ -154,10 +160,13 @@ DosFiles::Slot* DosFiles::Find(DosHandle handle) {
   return slot.fd >= 0 ? &slot : nullptr;
 }
 
-uint16_t DosFiles::Attach(int fd, bool canRead, bool canWrite, DosHandle& handle) {
+uint16_t DosFiles::Attach(int fd, bool canRead, bool canWrite, const std::string& name,
+                          DosHandle& handle) {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].fd < 0) {
-      slots_[i] = Slot{fd, canRead, canWrite};
+      FileTraffic& traffic = traffic_[name];
+      ++traffic.opens;
+      slots_[i] = Slot{fd, canRead, canWrite, &traffic};
       handle = static_cast<DosHandle>(kFirstHandle + i);
       return kDosOk;
     }
@@ -180,7 +189,7 @@ uint16_t DosFiles::Open(std::string_view name, DosAccess access, DosHandle& hand
   uint16_t error = kDosOk;
   const int fd = OpenFileOnly(path, OpenFlags(access), error);
   if (fd < 0) return error;
-  return Attach(fd, access != DosAccess::kWrite, wantsWrite, handle);
+  return Attach(fd, access != DosAccess::kWrite, wantsWrite, path, handle);
 }
 
 uint16_t DosFiles::Create(std::string_view name, DosHandle& handle) {
@@ -193,7 +202,7 @@ uint16_t DosFiles::Create(std::string_view name, DosHandle& handle) {
   const int fd = OpenFileOnly(path, O_CREAT | O_TRUNC | O_RDWR, error);
   if (fd < 0) return error;
   if (diskFree_) *diskFree_ += info.size;  // the old content is gone
-  return Attach(fd, true, true, handle);
+  return Attach(fd, true, true, path, handle);
 }
 
 uint16_t DosFiles::Seek(DosHandle handle, int32_t offset, DosOrigin origin, uint32_t& position) {
@@ -219,10 +228,13 @@ uint16_t DosFiles::Read(DosHandle handle, void* buffer, uint32_t count, uint32_t
   while (got < count) {
     const ssize_t n = ::read(slot->fd, bytes + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return got > 0 ? kDosOk : (errno == EIO ? kDosReadFault : DosErrorFromErrno(errno));
-    if (n == 0) break;
+    if (n < 0 && got == 0) return errno == EIO ? kDosReadFault : DosErrorFromErrno(errno);
+    if (n <= 0) break;
     got += static_cast<uint32_t>(n);
   }
+  ++slot->traffic->reads;
+  slot->traffic->bytesRead += got;
+  slot->traffic->lastRead = got;
   return kDosOk;
 }
 
@@ -234,7 +246,11 @@ uint16_t DosFiles::Write(DosHandle handle, const void* buffer, uint32_t count, u
   struct stat st {};
   const off_t position = ::lseek(slot->fd, 0, SEEK_CUR);
   if (position < 0 || ::fstat(slot->fd, &st) != 0) return WriteErrorFromErrno(errno);
-  if (count == 0) return Truncate(*slot, position, st.st_size);
+  if (count == 0) {
+    const uint16_t error = Truncate(*slot, position, st.st_size);
+    if (error == kDosOk) CountWrite(*slot->traffic, 0);
+    return error;
+  }
   const uint32_t allowed = Allowance(position, count, st.st_size);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   uint16_t result = kDosOk;
@@ -249,6 +265,7 @@ uint16_t DosFiles::Write(DosHandle handle, const void* buffer, uint32_t count, u
     written += static_cast<uint32_t>(n);
   }
   Consume(position + static_cast<int64_t>(written) - st.st_size);
+  if (result == kDosOk) CountWrite(*slot->traffic, written);
   return result;
 }
 
@@ -288,6 +305,7 @@ uint16_t DosFiles::Close(DosHandle handle) {
   Slot* slot = Find(handle);
   if (slot == nullptr) return kDosInvalidHandle;
   const int fd = slot->fd;
+  ++slot->traffic->closes;
   *slot = Slot{};
   return ::close(fd) == 0 ? kDosOk : WriteErrorFromErrno(errno);
 }
@@ -357,9 +375,22 @@ int DosFiles::OpenCount() const {
 
 void DosFiles::CloseAll() {
   for (Slot& slot : slots_) {
-    if (slot.fd >= 0) ::close(slot.fd);
+    if (slot.fd >= 0) {
+      ::close(slot.fd);
+      ++slot.traffic->closes;
+    }
     slot = Slot{};
   }
+}
+
+const FileTraffic& DosFiles::Traffic(std::string_view name) const {
+  static const FileTraffic kUnused;
+  const auto found = traffic_.find(name);
+  return found == traffic_.end() ? kUnused : found->second;
+}
+
+void DosFiles::ClearTraffic() {
+  for (auto& entry : traffic_) entry.second = FileTraffic{};
 }
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,23 @@ using DosHandle = uint16_t;
 
 enum class DosAccess : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class DosOrigin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+// What the program has done with the files of one name since the record was last cleared: a small
+// record the machine keeps for those who watch a run (tests, a recorder). The name is the one the
+// file was opened or created under; a rename moves no counts. Only calls that succeed count, and
+// the bytes are those that moved.
+struct FileTraffic {
+  int opens = 0;  // opens and creates
+  int closes = 0;
+  int reads = 0;
+  int writes = 0;
+  uint64_t bytesRead = 0;
+  uint64_t bytesWritten = 0;
+  uint32_t lastRead = 0;   // bytes of the last read
+  uint32_t lastWrite = 0;  // bytes of the last write
+
+  bool Open() const { return opens > closes; }
+};
 
 class DosFiles {
  public:
@@ -77,21 +95,29 @@ class DosFiles {
   // Closes every handle (the program's end).
   void CloseAll();
 
+  // The record of `name` (all zero for a name not used since the last clear).
+  const FileTraffic& Traffic(std::string_view name) const;
+  // Starts every record afresh; files open now keep counting under their names.
+  void ClearTraffic();
+
  private:
   struct Slot {
     int fd = -1;
     bool canRead = false;
     bool canWrite = false;
+    FileTraffic* traffic = nullptr;
   };
   Slot* Find(DosHandle handle);
   bool SlotFree() const;
-  uint16_t Attach(int fd, bool canRead, bool canWrite, DosHandle& handle);
+  uint16_t Attach(int fd, bool canRead, bool canWrite, const std::string& name, DosHandle& handle);
   uint16_t Truncate(Slot& slot, int64_t position, int64_t size);
   uint32_t Allowance(int64_t position, uint32_t count, int64_t size) const;
   void Consume(int64_t growth);
 
   std::vector<Slot> slots_;
   std::optional<uint64_t> diskFree_;
+  // A map's entries stay where they are, so that a slot can point at its file's record.
+  std::map<std::string, FileTraffic, std::less<>> traffic_;
 };
 
 // The DOS error number for a host errno.

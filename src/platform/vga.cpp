@@ -517,7 +517,17 @@ uint8_t Vga::InputStatus(int64_t nowNs) {
   const bool blanked =
       clocks % kClocksPerLine >= kActiveClocksPerLine || line >= timing.activeLines;
   const bool retrace = line >= timing.vsyncStart && line < timing.vsyncStart + kVsyncLines;
+  NoteStatusRead(retrace);
   return static_cast<uint8_t>((retrace ? 0x08 : 0x00) | (blanked ? 0x01 : 0x00));
+}
+
+void Vga::NoteStatusRead(bool retrace) {
+  if (retrace && !statusSawRetrace_) {
+    ++retraceWaits_;
+    if (generation_ != generationAtWait_) ++framesPresented_;
+    generationAtWait_ = generation_;
+  }
+  statusSawRetrace_ = retrace;
 }
 
 void Vga::AttributeWrite(uint8_t value) {

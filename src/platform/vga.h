@@ -73,6 +73,12 @@ class Vga {
   uint64_t Frames() const { return frames_; }
   // Emulated time at which the next retrace pulse begins, after `now`.
   int64_t NextRetraceStart(int64_t nowNs) const;
+  // Retraces the program has waited for: reads of the input status that found the pulse on where
+  // the read before found it off. A loop that waits for the pulse to begin counts once.
+  uint64_t RetraceWaits() const { return retraceWaits_; }
+  // Those waits that found the picture changed since the wait before: how often the program drew
+  // and then waited for the retrace to show it, as an animation presents its frames.
+  uint64_t FramesPresented() const { return framesPresented_; }
 
   // --- state the scan-out reads ----------------------------------------------------------------
   VideoMode Mode() const { return mode_; }
@@ -115,6 +121,7 @@ class Vga {
   void ResetForMode(VideoMode mode, uint8_t biosMode, uint16_t vesaMode, int64_t nowNs);
   void ResetRegisters(VideoMode mode);
   uint8_t InputStatus(int64_t nowNs);
+  void NoteStatusRead(bool retrace);
   void AttributeWrite(uint8_t value);
   uint8_t AttributeRead() const;
   void DacDataWrite(uint8_t value);
@@ -161,6 +168,10 @@ class Vga {
   uint64_t vsyncsInMode_ = 0;  // retraces begun since epochNs_, as last counted
   uint64_t frames_ = 0;
   uint64_t generation_ = 1;
+  bool statusSawRetrace_ = false;  // what the last read of the input status found
+  uint64_t retraceWaits_ = 0;
+  uint64_t framesPresented_ = 0;
+  uint64_t generationAtWait_ = 0;
 };
 
 }  // namespace pc

@@ -16,6 +16,7 @@
 
 #include "app/config.h"
 #include "app/globals.h"
+#include "app/intro_exit.h"
 #include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "contents/contents_pages.h"
@@ -203,9 +204,9 @@ void RedrawFrameTwoOffScreen() {
 }
 
 // What frame 2 must leave: each run cut at its row's end, nothing past the 64,000 pixels.
-bool FrameTwoClipped() {
-  const auto pixel = [](int row, int column) {
-    return pc::VideoRead(uint16_t(row * 320 + column));
+bool FrameTwoClipped(const pc::Vga& vga) {
+  const auto pixel = [&vga](int row, int column) {
+    return vga.Memory()[size_t(row * 320 + column)];
   };
   for (int row = 0; row < 200; ++row) {
     const bool edge = row >= kEdgeFirstRow;
@@ -218,7 +219,7 @@ bool FrameTwoClipped() {
     }
   }
   for (uint32_t offset = 64'000; offset < 65'536; ++offset) {
-    if (pc::VideoRead(uint16_t(offset)) != 0) return false;
+    if (vga.Memory()[offset] != 0) return false;
   }
   return true;
 }
@@ -238,7 +239,7 @@ struct BadCase {
   bool vga = true;
   std::optional<rlim_t> fileSizeLimit{};
   bool readOnlyFolder = false;
-  bool (*frameTwoCheck)() = nullptr;
+  bool (*frameTwoCheck)(const pc::Vga&) = nullptr;
   bool needsRoot = false;  // the damage makes a device node
   // The outcome.
   int exitCode = 0;
@@ -638,11 +639,15 @@ class BadInputTest : public MagazineRunTest, public ::testing::WithParamInterfac
   // In the child: the run, watched.
   Outcome RunWatched(const BadCase& c) {
     Outcome o;
-    SetFrameShownHook([&o, &c](int frame) {
-      ++o.frames;
-      if (frame == 2 && c.frameTwoCheck != nullptr) o.frameTwoHeld = c.frameTwoCheck();
-    });
-    onService = [&o](pc::Machine& m) {
+    // An intro frame is shown when the player, its file open, waits for the retrace after drawing.
+    uint64_t presented = 0;
+    onService = [&o, &c, &presented](pc::Machine& m) {
+      const uint64_t now = m.vga.FramesPresented();
+      if (now != presented && m.dos.Traffic(kIntroAnimationName).Open()) {
+        o.frames += int(now - presented);
+        if (o.frames == 2 && c.frameTwoCheck != nullptr) o.frameTwoHeld = c.frameTwoCheck(m.vga);
+      }
+      presented = now;
       o.NoteMode(m.vga.BiosMode());
       if (m.vga.BiosMode() == 0x12 && ModulePlaying()) o.music = true;
       if (Records().reader.fileOpen) o.article = true;

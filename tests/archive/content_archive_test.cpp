@@ -113,12 +113,20 @@ TEST_F(ContentArchiveTest, SlicesMoveInFullBlocksAndOneRest) {
   const Case cases[] = {{kUtilityAreaOffset + 20'968, 1'410, 1, 1'410},
                         {kIntroAnimationOffset, 20'000, 3, 0},
                         {kFirstModuleOffset, kFirstModuleLength, 23, 5'512}};
+  // Each step is one read of the content file and one write of the output, which is written
+  // under its temporary name.
+  const std::string written = TemporaryName("slice.bin");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
+    machine_.dos.ClearTraffic();
     ASSERT_EQ(CopySlice("slice.bin", c.offset, c.length), pc::kDosOk);
-    EXPECT_EQ(LastSliceCopy().reads, c.steps);
-    EXPECT_EQ(LastSliceCopy().writes, c.steps);
-    EXPECT_EQ(LastSliceCopy().lastStepLength, c.lastStep);
+    const pc::FileTraffic& in = machine_.dos.Traffic(kArchiveFileName);
+    const pc::FileTraffic& out = machine_.dos.Traffic(written);
+    EXPECT_EQ(in.reads, c.steps);
+    EXPECT_EQ(in.lastRead, uint32_t(c.lastStep));
+    EXPECT_EQ(out.writes, c.steps);
+    EXPECT_EQ(out.lastWrite, uint32_t(c.lastStep));
+    EXPECT_EQ(out.bytesWritten, uint64_t(c.length));
     EXPECT_EQ(ReadHostFile("slice.bin"), Slice(Content(), c.offset, c.length));
   }
   EXPECT_EQ(Records().copyBuffer.size(), size_t(kCopyBlockSize));

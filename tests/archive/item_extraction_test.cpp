@@ -11,6 +11,7 @@
 #include "archive/archive_fixture.h"
 #include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
+#include "archive/content_archive.h"
 #include "platform/dos_files.h"
 
 namespace tl2::testing {
@@ -54,6 +55,7 @@ TEST_F(ItemExtractionTest, ArticleBecomesItsDecodedPagesJoinedBySpaces) {
 }
 
 TEST_F(ItemExtractionTest, PictureIsCopiedAsStored) {
+  machine_.dos.ClearTraffic();
   EXPECT_TRUE(SaveItem(151));
   const PictureSlice& picture = *CatalogueEntry(151).picture;
   const std::vector<uint8_t> pcx = ReadHostFile("tl_2_151.pcx");
@@ -61,8 +63,9 @@ TEST_F(ItemExtractionTest, PictureIsCopiedAsStored) {
   ASSERT_GE(pcx.size(), 4u);
   EXPECT_EQ(std::vector<uint8_t>(pcx.begin(), pcx.begin() + 4),
             (std::vector<uint8_t>{10, 5, 1, 8}));
-  EXPECT_EQ(LastSliceCopy().reads, 1);
-  EXPECT_EQ(LastSliceCopy().writes, 1);
+  // In one step: the picture fits the copy buffer.
+  EXPECT_EQ(machine_.dos.Traffic(kArchiveFileName).reads, 1);
+  EXPECT_EQ(machine_.dos.Traffic(TemporaryName("tl_2_151.pcx")).writes, 1);
 }
 
 TEST_F(ItemExtractionTest, HeadersAndTheMusicItemWriteNothing) {

@@ -53,8 +53,9 @@ Bytes Frame(const std::vector<Bytes>& chunks, const Bytes& extra = {}) {
 }
 
 // The header (frame count = the frames given unless `frameCount` says otherwise), the frames and
-// a ring frame that blackens the screen and would be seen if it were played.
-Bytes Animation(const std::vector<Bytes>& frames, uint16_t speed = 0, int frameCount = -1) {
+// a ring frame that blackens the screen and would be seen if it were played. Each frame waits
+// `speed` retraces, at least one so that the machine sees it shown.
+Bytes Animation(const std::vector<Bytes>& frames, uint16_t speed = 1, int frameCount = -1) {
   Bytes file(128, 0);
   PutLe(file, 4, kAnimationMagic, 2);
   PutLe(file, 6, frameCount < 0 ? static_cast<uint32_t>(frames.size()) : frameCount, 2);
@@ -100,9 +101,13 @@ uint8_t Widen(uint8_t c) {
   return static_cast<uint8_t>(c << 2 | c >> 4);
 }
 
+// A frame that puts `value` into pixel 0 and nothing else: which frame is shown can be told.
+Bytes MarkedFrame(uint8_t value) {
+  return Frame({Chunk(kLc, {0, 0, 1, 0, 1, 0, static_cast<uint8_t>(-1), value})});
+}
+
 // What one shown frame left on the screen: the picture and the DAC widened to 8 bits.
 struct Shot {
-  int frame = 0;
   Bytes pixels;
   std::array<uint8_t, 768> palette{};
 };
@@ -111,21 +116,37 @@ class FliPlayerTest : public testing::MachineTest {
  protected:
   FliPlayerTest() {
     pc::BiosSetVideoMode(0x13);
-    SetFrameShownHook([this](int frame) {
-      if (onShown_) onShown_(frame);
-      shown_.push_back(frame);
-    });
+    host().onService = [this](pc::Machine& m) { Watch(m); };
   }
-  ~FliPlayerTest() override { SetFrameShownHook({}); }
+  ~FliPlayerTest() override { host().onService = {}; }
+
+  // The machine's view of the animation, at every poll: the retraces the player waits for, and
+  // among them those that follow drawing, each of which shows a new frame (the n-th since the
+  // counts were reset) while its wait goes on.
+  void Watch(pc::Machine& m) {
+    waits_ += m.vga.RetraceWaits() - lastWaits_;
+    lastWaits_ = m.vga.RetraceWaits();
+    if (m.vga.FramesPresented() == lastPresented_) return;
+    lastPresented_ = m.vga.FramesPresented();
+    ++shown_;
+    if (onShown_) onShown_(shown_);
+  }
+  void ResetCounts() {
+    machine().SettleCharges();
+    lastWaits_ = machine().vga.RetraceWaits();
+    lastPresented_ = machine().vga.FramesPresented();
+    waits_ = 0;
+    shown_ = 0;
+  }
 
   void Play(const Bytes& file, uint8_t stopChar = 240, int16_t passes = 1) {
     WriteFile(kFileName, file);
+    ResetCounts();
     PlayAnimation(kFileName, stopChar, passes);
   }
 
-  Shot Capture(int frame) {
+  Shot Capture() {
     Shot shot;
-    shot.frame = frame;
     const auto& memory = machine().vga.Memory();
     shot.pixels.assign(memory.begin(), memory.begin() + kScreenBytes);
     for (int i = 0; i < 256; ++i) {
@@ -137,7 +158,7 @@ class FliPlayerTest : public testing::MachineTest {
   // Plays the demo magazine's intro as the intro sequence does and keeps every frame shown.
   std::vector<Shot> PlayIntro() {
     std::vector<Shot> shots;
-    onShown_ = [&](int frame) { shots.push_back(Capture(frame)); };
+    onShown_ = [&](int) { shots.push_back(Capture()); };
     Play(DemoIntroFile(), 240, 1);
     onShown_ = {};
     return shots;
@@ -156,7 +177,10 @@ class FliPlayerTest : public testing::MachineTest {
   }
 
   testing::TempWorkDir dir_{"fli_player"};
-  std::vector<int> shown_;
+  uint64_t lastWaits_ = 0;
+  uint64_t lastPresented_ = 0;
+  uint64_t waits_ = 0;  // retraces waited for since the counts were reset
+  int shown_ = 0;       // frames shown since then
   std::function<void(int)> onShown_;
 };
 
@@ -166,8 +190,8 @@ TEST_F(FliPlayerTest, TheIntroShowsItsFramesAsDecodedAndInItsTime) {
   const Bytes intro = DemoIntroFile();
   ASSERT_TRUE(kit::DecodeFliFrames(
       intro.data(), intro.size(),
-      [&](int frame, const kit::IndexedImage& image) {
-        expected.push_back({frame, image.pixels, image.palette});
+      [&](int, const kit::IndexedImage& image) {
+        expected.push_back({image.pixels, image.palette});
       },
       error))
       << error;
@@ -180,28 +204,27 @@ TEST_F(FliPlayerTest, TheIntroShowsItsFramesAsDecodedAndInItsTime) {
     if (frame == 1) machine().keyboard.Push(pc::KeystrokeForChar('a'));
     if (frame == 100) machine().keyboard.Push(pc::KeystrokeFor(pc::Key::kEsc));
     if (frame == 101) machine().keyboard.Push(pc::KeystrokeFor(pc::Key::kF1));
-    shots.push_back(Capture(frame));
+    shots.push_back(Capture());
   };
-  WriteFile(kFileName, intro);
   const uint64_t retracesBefore = Retraces();
   const int64_t before = machine().Now();
-  PlayAnimation(kFileName, 240, 1);
+  Play(intro, 240, 1);
   const uint64_t retraces = Retraces() - retracesBefore;
   const double seconds = static_cast<double>(machine().Now() - before) / 1e9;
 
   ASSERT_EQ(shots.size(), 231u);
   int mismatches = 0;
   for (size_t i = 0; i < shots.size(); ++i) {
-    EXPECT_EQ(shots[i].frame, static_cast<int>(i + 1));
     if (shots[i].pixels != expected[i].pixels || shots[i].palette != expected[i].palette) {
       ++mismatches;
     }
   }
   EXPECT_EQ(mismatches, 0);
-  EXPECT_EQ(Capture(0).pixels, expected.back().pixels) << "the ring frame was drawn";
+  EXPECT_EQ(Capture().pixels, expected.back().pixels) << "the ring frame was drawn";
   EXPECT_FALSE(pc::KeyPressed());
   EXPECT_EQ(machine().dos.OpenCount(), 0);
   // Six whole retraces after each frame; the first wait may end in a retrace already begun.
+  EXPECT_EQ(waits_, 231u * 6);
   EXPECT_GE(retraces, 231u * 6 - 1);
   EXPECT_LE(retraces, 231u * 6);
   EXPECT_NEAR(seconds, 231 * 6 / 70.086, 0.1);
@@ -237,18 +260,11 @@ TEST_F(FliPlayerTest, TheIntroMatchesFfmpegPixelForPixel) {
 TEST_F(FliPlayerTest, AFrameWithoutChunksOnlyWaits) {
   const Bytes picture = Pattern(kScreenBytes, 3);
   const Bytes colours = {1, 0, 0, 1, 10, 20, 30};  // one packet: entry 0 := (10, 20, 30)
-  uint64_t secondShown = 0;
-  Bytes secondPixels;
-  onShown_ = [&](int frame) {
-    if (frame != 2) return;
-    secondShown = Retraces();
-    secondPixels = Capture(frame).pixels;
-  };
   Play(Animation({Frame({Chunk(kColor, colours), Chunk(kCopy, picture)}), Frame({})}, 3));
-  ASSERT_EQ(shown_, (std::vector<int>{1, 2}));
-  EXPECT_EQ(secondPixels, picture);
+  EXPECT_EQ(shown_, 1) << "the second frame changes nothing on the screen";
+  EXPECT_EQ(waits_, 6u) << "but it waits its three retraces as the first one does";
+  EXPECT_EQ(Capture().pixels, picture);
   EXPECT_EQ(machine().vga.Dac()[0], (std::array<uint8_t, 3>{10, 20, 30}));
-  EXPECT_EQ(Retraces() - secondShown, 3u) << "the second frame's wait";
 }
 
 // Each case's frames drawn on a fresh mode 13h screen (all 0, the mode's default palette); the case
@@ -311,7 +327,7 @@ TEST_F(FliPlayerTest, ChunksDrawWhatTheyCodeAndNoMore) {
        }},
       {"the largest frame the buffer holds",
        {Frame({Chunk(kCopy, copyPlusTail)})},
-       [&] { EXPECT_EQ(Capture(0).pixels, picture); }},
+       [&] { EXPECT_EQ(Capture().pixels, picture); }},
       {"an unknown chunk type ends the frame",
        {Frame({Chunk(18, {1, 2, 3}), Chunk(kCopy, picture)})},
        [&] { EXPECT_TRUE(AllZero(0, kScreenBytes)); }},
@@ -343,9 +359,8 @@ TEST_F(FliPlayerTest, ChunksDrawWhatTheyCodeAndNoMore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pc::BiosSetVideoMode(0x13);
-    shown_.clear();
     Play(Animation(c.frames));
-    EXPECT_EQ(shown_.size(), c.frames.size());
+    EXPECT_EQ(waits_, c.frames.size()) << "frames shown";
     c.check();
     EXPECT_TRUE(AllZero(kScreenBytes, 65'536)) << "written outside the screen";
   }
@@ -374,18 +389,19 @@ TEST_F(FliPlayerTest, PassesAndTheStopCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE("passes " + std::to_string(c.passes) + ", key at " +
                  std::to_string(c.typeAtShown));
-    shown_.clear();
     machine().keyboard.Clear();
-    std::vector<Bytes> frames(static_cast<size_t>(c.frames), Frame({}));
-    onShown_ = [&](int) {
-      if (shown_.size() + 1 == static_cast<size_t>(c.typeAtShown)) {
-        machine().keyboard.Push(pc::KeystrokeForChar(c.typed));
-      }
+    std::vector<Bytes> frames;
+    for (int f = 1; f <= c.frames; ++f) frames.push_back(MarkedFrame(static_cast<uint8_t>(f)));
+    std::vector<int> shown;  // the mark of each frame shown
+    onShown_ = [&](int n) {
+      shown.push_back(Pixel(0));
+      if (n == c.typeAtShown) machine().keyboard.Push(pc::KeystrokeForChar(c.typed));
     };
     Play(Animation(frames), 'q', c.passes);
-    EXPECT_EQ(shown_.size(), c.expectedShown);
-    for (size_t i = 0; i < shown_.size(); ++i)
-      EXPECT_EQ(shown_[i], static_cast<int>(i % c.frames) + 1);
+    EXPECT_EQ(shown.size(), c.expectedShown);
+    EXPECT_EQ(waits_, c.expectedShown);
+    for (size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i], static_cast<int>(i % c.frames) + 1);
     if (c.frames > 1) {
       EXPECT_FALSE(pc::KeyPressed()) << "the key was read";
     }
@@ -417,16 +433,16 @@ TEST_F(FliPlayerTest, BadFilesEndTheAnimationWhereTheyBreak) {
       {"frame cut short", cutShort, 1},
       {"frame larger than the buffer", Animation({good, tooLarge}), 1},
       {"frame size below its header", Animation({good, tinyFrame}), 1},
-      {"fewer frames than the header counts", Animation({good, good}, 0, 5), 3},
+      {"fewer frames than the header counts", Animation({good, good}, 1, 5), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pc::BiosSetVideoMode(0x13);
-    shown_.clear();
     std::filesystem::remove(kFileName);
     if (!c.file.empty()) WriteFile(kFileName, c.file);
+    ResetCounts();
     PlayAnimation(kFileName, 'q', 3);
-    EXPECT_EQ(shown_.size(), c.expectedShown);
+    EXPECT_EQ(waits_, c.expectedShown) << "frames shown";
     EXPECT_EQ(machine().dos.OpenCount(), 0);
     if (c.expectedShown == 0) {
       EXPECT_TRUE(AllZero(0, 65'536)) << "nothing drawn";

@@ -179,6 +179,44 @@ TEST_F(DosFilesTest, EmulatedSpaceIsTakenOnlyByGrowthAndFreedByDelete) {
   EXPECT_EQ(ReadHostFile("g"), std::string(10, 'h'));
 }
 
+TEST_F(DosFilesTest, TrafficIsCountedUnderTheNameAFileWasOpenedBy) {
+  pc::DosHandle h = CreateWith("a.bin", "hello");
+  uint32_t n = 9;
+  EXPECT_EQ(dos_.Write(h, nullptr, 0, n), pc::kDosOk);  // a write of nothing is a write
+  EXPECT_TRUE(dos_.Traffic("a.bin").Open());
+  ASSERT_EQ(dos_.Close(h), pc::kDosOk);
+  ASSERT_EQ(dos_.Open("a.bin", pc::DosAccess::kRead, h), pc::kDosOk);
+  char buf[8];
+  EXPECT_EQ(dos_.ReadExact(h, buf, 3), pc::kDosOk);
+  EXPECT_EQ(dos_.Read(h, buf, 8, n), pc::kDosOk);  // the 2 bytes left
+  EXPECT_EQ(dos_.Write(h, buf, 1, n), pc::kDosAccessDenied);
+  pc::DosHandle missing = 0;
+  EXPECT_EQ(dos_.Open("none.bin", pc::DosAccess::kRead, missing), pc::kDosFileNotFound);
+
+  const pc::FileTraffic& a = dos_.Traffic("a.bin");
+  EXPECT_EQ(a.opens, 2);
+  EXPECT_EQ(a.closes, 1);
+  EXPECT_TRUE(a.Open());
+  EXPECT_EQ(a.writes, 2) << "the refused write does not count";
+  EXPECT_EQ(a.bytesWritten, 5u);
+  EXPECT_EQ(a.lastWrite, 0u);
+  EXPECT_EQ(a.reads, 2);
+  EXPECT_EQ(a.bytesRead, 5u);
+  EXPECT_EQ(a.lastRead, 2u);
+  EXPECT_EQ(dos_.Traffic("none.bin").opens, 0);
+
+  // A cleared record starts again, and the file still open counts on under its name.
+  dos_.ClearTraffic();
+  EXPECT_EQ(dos_.Traffic("a.bin").reads, 0);
+  EXPECT_EQ(dos_.Read(h, buf, 8, n), pc::kDosOk);
+  dos_.CloseAll();
+  EXPECT_EQ(dos_.Traffic("a.bin").reads, 1);
+  EXPECT_EQ(dos_.Traffic("a.bin").lastRead, 0u);
+  EXPECT_EQ(dos_.Traffic("a.bin").closes, 1);
+  ASSERT_EQ(dos_.Rename("a.bin", "b.bin"), pc::kDosOk);
+  EXPECT_EQ(dos_.Traffic("b.bin").opens, 0) << "a rename moves no counts";
+}
+
 TEST_F(DosFilesTest, InvalidHandlesAreRefused) {
   char buf[1];
   uint32_t n = 0;

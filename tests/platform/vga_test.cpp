@@ -561,6 +561,61 @@ TEST(VgaRetraceTest, FramesKeepCountingAcrossModeSets) {
   EXPECT_EQ(vga.Frames(), 200u);
 }
 
+// A program that waits for the retrace reads the input status until the pulse is on; the card
+// counts each such wait once, and those that follow a change of the picture as frames presented.
+TEST(VgaRetraceTest, WaitsAreTheReadsThatFindThePulseBegunAndFramesTheOnesAfterDrawing) {
+  Vga vga;
+  ASSERT_TRUE(vga.SetMode(0x13, 0));
+  const auto pulse = [&vga](int n) {  // a moment inside the n-th retrace pulse (1, 2, …)
+    int64_t start = 0;
+    for (int i = 0; i < n; ++i) start = vga.NextRetraceStart(start);
+    return start + 10'000;
+  };
+  const auto between = [&pulse](int n) { return pulse(n) + 5'000'000; };  // after pulse n
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    uint64_t waits, frames;
+  };
+  const std::vector<Step> steps = {
+      {"before the first pulse", [&] { vga.PortIn(kInputStatus, 1'000'000); }, 0, 0},
+      {"in it: the mode set changed the picture", [&] { vga.PortIn(kInputStatus, pulse(1)); }, 1,
+       1},
+      {"again in the same pulse", [&] { vga.PortIn(kInputStatus, pulse(1) + 20'000); }, 1, 1},
+      {"the next pulse, nothing drawn",
+       [&] {
+         vga.PortIn(kInputStatus, between(1));
+         vga.PortIn(kInputStatus, pulse(2));
+       },
+       2, 1},
+      {"a pixel drawn, then the next pulse",
+       [&] {
+         vga.PortIn(kInputStatus, between(2));
+         vga.WindowWrite(5, 9);
+         vga.PortIn(kInputStatus, pulse(3));
+       },
+       3, 2},
+      {"the DAC changed, then a pulse the reads went past unseen",
+       [&] {
+         for (uint8_t c : {1, 2, 3}) vga.PortOut(kDacData, c);
+         vga.PortIn(kInputStatus, pulse(5));
+       },
+       3, 2},
+      {"the change shown at the next pulse waited for",
+       [&] {
+         vga.PortIn(kInputStatus, between(5));
+         vga.PortIn(kInputStatus, pulse(6));
+       },
+       4, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(vga.RetraceWaits(), step.waits);
+    EXPECT_EQ(vga.FramesPresented(), step.frames);
+  }
+}
+
 // --- ports and change tracking
 // ---------------------------------------------------------------------
 

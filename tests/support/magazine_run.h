@@ -28,17 +28,6 @@
 
 namespace tl2::testing {
 
-// A headless host that lets the test look at the machine every time it is serviced.
-class ObservingHost : public pc::HeadlessHost {
- public:
-  using HeadlessHost::HeadlessHost;
-  void Service(pc::Machine& m) override {
-    HeadlessHost::Service(m);
-    if (onService) onService(m);
-  }
-  std::function<void(pc::Machine&)> onService;
-};
-
 // Puts a "tl2.cfg" holding `c` in the current folder.
 inline void PutConfigFile(const Config& c) {
   const ConfigBytes bytes = EncodeConfig(c);

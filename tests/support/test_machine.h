@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
 
@@ -11,15 +13,27 @@ namespace tl2::testing {
 
 pc::HeadlessOptions QuietHeadlessOptions();
 
+// A headless host that lets the test look at the machine every time it is serviced: after every
+// poll, so that a test sees each retrace wait and each file access as the program makes it.
+class ObservingHost : public pc::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void Service(pc::Machine& m) override {
+    HeadlessHost::Service(m);
+    if (onService) onService(m);
+  }
+  std::function<void(pc::Machine&)> onService;
+};
+
 class TestMachine {
  public:
   explicit TestMachine(const pc::MachineOptions& options = {},
                        const pc::HeadlessOptions& headless = QuietHeadlessOptions());
   pc::Machine& machine() { return machine_; }
-  pc::HeadlessHost& host() { return host_; }
+  ObservingHost& host() { return host_; }
 
  private:
-  pc::HeadlessHost host_;
+  ObservingHost host_;
   pc::Machine machine_;
   pc::ScopedMachine scope_;
 };
@@ -30,7 +44,7 @@ class MachineTest : public ::testing::Test {
   MachineTest();
   ~MachineTest() override;
   pc::Machine& machine() { return pc_.machine(); }
-  pc::HeadlessHost& host() { return pc_.host(); }
+  ObservingHost& host() { return pc_.host(); }
 
   TestMachine pc_;
 };

@@ -15,16 +15,18 @@ xvfb_enter "$@"
 xvfb_setup
 
 readonly red=ff0000 yellow=ffff00 black=000000
-# Inside the bar, away from its text and from where the pointer may stand; its frame, one pixel
-# wide; then outside both.
-readonly screen=("200,300,$red" "500,350,$red" "108,108,$red" "90,240,$yellow" "320,389,$yellow"
-  "40,440,$black" "600,40,$black")
+# Inside the bar, away from its text and from where the pointer may stand; then outside the bar
+# and its frame: at full strength, once the fade-in has ended.
+readonly areas=("200,300,$red" "500,350,$red" "108,108,$red" "40,440,$black" "600,40,$black")
+# The frame, one pixel wide, on its left and bottom sides.
+readonly frame=("90,240,$yellow" "320,389,$yellow")
 
 launch -C "$work" "$program"
 await_window 15 "^${title}\$"
 # The greeting's pause and the fade-in of the graphics screen; a slow machine (a sanitizer build, a
 # loaded CI) takes longer.
-await_screen "graphics screen" 20 640 480 "${screen[@]}"
+colour_strengths=100 await_screen "graphics screen" 20 640 480 "${areas[@]}"
+await_screen "the bar's frame" 5 640 480 "${frame[@]}"
 
 if [[ -n ${TL2_SMOKE_CPU_SECONDS:-} ]]; then
   before=$(cpu_ticks "$pid")

@@ -24,7 +24,8 @@
 #                          of the window's pixels, to see whether it changed
 #   colours_at W H X,Y..., screen_shows W H X,Y,RRGGBB..., await_screen WHAT SECONDS W H PROBE...
 #                          the window's colours at pixels of a W x H screen, checked against
-#                          probes, and waited for
+#                          probes (RRGGBB at 60% to 100% of its strength, or at the strengths
+#                          in `colour_strengths`), and waited for
 #   cpu_ticks PID, cpu_percent TICKS SECONDS, peak_mb PID
 #                          processor time (user and system clock ticks) and peak memory
 # shellcheck shell=bash
@@ -165,11 +166,12 @@ near() {
 
 # True when R G B shows the colour RRGGBB at 60% to 100% of its strength: the window stretches
 # the picture smoothly by 1.5, so a line one pixel wide reaches about 83% of its colour against
-# the black around it (69% where two such edges meet).
+# the black around it (69% where two such edges meet). A caller that checks the inside of areas
+# only may narrow the strengths, as in `colour_strengths=100 await_screen ...`.
 shows_colour() {
   local r=$1 g=$2 b=$3 hex=$4 percent
   local want=($((16#${hex:0:2})) $((16#${hex:2:2})) $((16#${hex:4:2})))
-  for percent in 100 90 80 70 60; do
+  for percent in ${colour_strengths:-100 90 80 70 60}; do
     near "$r" "$g" "$b" "$(printf '%02x%02x%02x' $((want[0] * percent / 100)) \
       $((want[1] * percent / 100)) $((want[2] * percent / 100)))" && return 0
   done

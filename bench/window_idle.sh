@@ -26,71 +26,32 @@ readonly rest_us=1500000
 readonly config_music='07001a270200c3001400'
 readonly config_silent='ff0000000200c3001400'
 
-if [[ -z ${TL2_IDLE_IN_XVFB:-} ]]; then
-  for tool in xvfb-run xdotool xwd md5sum; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
-  done
-  if ! command -v pulseaudio >/dev/null && ((EUID == 0)) && command -v apt-get >/dev/null; then
-    echo "Installing PulseAudio for the real sound server's rows"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-      pulseaudio pulseaudio-utils >/dev/null 2>&1 || echo "PulseAudio: could not be installed"
-  fi
-  program=$(realpath "$program") kit=$(realpath "$kit")
-  exec env TL2_IDLE_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" "$kit"
+# shellcheck source=tests/support/xvfb_harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb_harness.sh"
+xvfb_require md5sum
+if [[ -z ${TL2_IN_XVFB:-} ]] && ! command -v pulseaudio >/dev/null && ((EUID == 0)) &&
+  command -v apt-get >/dev/null; then
+  echo "Installing PulseAudio for the real sound server's rows"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    pulseaudio pulseaudio-utils >/dev/null 2>&1 || echo "PulseAudio: could not be installed"
 fi
-
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-pid=
+program=$(realpath "$program") kit=$(realpath "$kit")
+xvfb_enter "$program" "$kit"
+xvfb_setup
 pulse_pid=
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; fi
-  stop_pulse
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s $work/output.txt ]] && sed 's/^/  program: /' "$work/output.txt" >&2
-  exit 1
-}
-
-now_us() { echo "${EPOCHREALTIME/./}"; }
-alive() { kill -0 "$pid" 2>/dev/null; }
-
-# The X server that xvfb-run started for this script: a child of our parent.
-xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1 }' | head -n 1)
-
-# User and system clock ticks of process $1 so far (the fields after the command name).
-ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-percent() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$idle_seconds" \
-  'BEGIN { printf "%.2f%%", 100 * t / hz / s }'; }
-peak_mb() { awk '/^VmHWM:/ { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }
+on_cleanup stop_pulse
 
 # Sets `cpu` (the program's share of one core over the idle time) and `xcpu` (the X server's).
 measure_idle() {
   local before xbefore=0 after xafter=0
-  before=$(ticks "$pid")
-  [[ -n $xserver ]] && xbefore=$(ticks "$xserver")
+  before=$(cpu_ticks "$pid")
+  [[ -n $xserver ]] && xbefore=$(cpu_ticks "$xserver")
   sleep "$idle_seconds"
   alive || fail "the program ended while idling"
-  after=$(ticks "$pid")
-  [[ -n $xserver ]] && xafter=$(ticks "$xserver")
-  cpu=$(percent $((after - before)))
-  xcpu=$([[ -n $xserver ]] && percent $((xafter - xbefore)) || echo '?')
-}
-
-# Waits up to $1 seconds for a window whose name matches $2; sets `wid` and `window_us`.
-await_window() {
-  local deadline=$((SECONDS + $1))
-  wid=
-  while [[ -z $wid ]]; do
-    alive || fail "the program ended before its window appeared"
-    ((SECONDS < deadline)) || fail "no window named '$2' appeared"
-    wid=$(xdotool search --name "$2" 2>/dev/null | head -n 1)
-  done
-  window_us=$(now_us)
+  after=$(cpu_ticks "$pid")
+  [[ -n $xserver ]] && xafter=$(cpu_ticks "$xserver")
+  cpu=$(cpu_percent $((after - before)) "$idle_seconds")
+  xcpu=$([[ -n $xserver ]] && cpu_percent $((xafter - xbefore)) "$idle_seconds" || echo '?')
 }
 
 # Screenshots the window until it rests, for at most $1 seconds; sets `reached_us` to the time of
@@ -102,7 +63,7 @@ await_rest() {
     alive || fail "the program ended while its window was watched"
     ((SECONDS < deadline)) || fail "the window did not come to rest within $1 s"
     times+=("$(now_us)")
-    hashes+=("$(xwd -id "$wid" -silent 2>/dev/null | md5sum | cut -c1-32)")
+    hashes+=("$(window_hash)")
     n=${#times[@]}
     ((times[n - 1] - times[0] >= rest_us)) || continue
     # The screenshots of the last rest_us, and the pictures among them.
@@ -160,18 +121,9 @@ sink_state() {
     awk '$2 == "tl2_bench" { print $NF }'
 }
 
-keys() { xdotool key --window "$wid" --delay 80 "$@" || fail "could not send $*"; }
-
+# The magazine ends by Esc, with exit code 0.
 await_exit() {
-  local i
-  for i in $(seq 300); do
-    alive || break
-    sleep 0.1
-  done
-  alive && fail "the program did not end within 30 s"
-  wait "$pid"
-  local status=$?
-  pid=
+  await_end 30 Esc
   ((status == 0)) || fail "exit code $status"
 }
 
@@ -189,8 +141,7 @@ run_magazine() {
   # The pointer waits outside the window, so that nothing moves on the screens measured.
   xdotool mousemove 0 0
   launch_us=$(now_us)
-  (cd "$magazine" && exec env "${sound_env[@]}" "$program") >"$work/output.txt" 2>&1 &
-  pid=$!
+  launch -C "$magazine" env "${sound_env[@]}" "$program"
   await_window 15 "$title"
   await_rest 30
   local contents=$rest_hashes
@@ -229,8 +180,7 @@ run_dosbox() {
   local home="$work/dosbox-home" launch_us
   mkdir -p "$home"
   launch_us=$(now_us)
-  HOME=$home dosbox >"$work/output.txt" 2>&1 &
-  pid=$!
+  launch env HOME="$home" dosbox
   await_window 15 '^DOSBox'
   await_rest 30
   echo "DOSBox: window after $(seconds $((window_us - launch_us))), prompt after" \
@@ -240,8 +190,7 @@ run_dosbox() {
   row "DOSBox, prompt, window" "$cpu" "$xcpu" "$(peak_mb "$pid")" -
   kill "$pid"
   wait "$pid" 2>/dev/null
-  HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox >"$work/output.txt" 2>&1 &
-  pid=$!
+  launch env HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox
   sleep 3
   alive || fail "DOSBox ended with the dummy drivers"
   measure_idle
@@ -260,11 +209,11 @@ sound_env=(SDL_AUDIODRIVER=dummy)
 run_magazine "music 10010 Hz" "$config_music" reader
 run_magazine "no sound" "$config_silent"
 if start_pulse; then
-  server_before=$(ticks "$pulse_pid")
+  server_before=$(cpu_ticks "$pulse_pid")
   run_magazine "music 10010 Hz, PulseAudio" "$config_music" off
   run_magazine "no sound, PulseAudio" "$config_silent"
-  server_cpu=$(awk -v t="$(($(ticks "$pulse_pid") - server_before))" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "%.2f", t / hz }')
+  server_cpu=$(awk -v t="$(($(cpu_ticks "$pulse_pid") - server_before))" \
+    -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }')
   stop_pulse
 else
   echo "PulseAudio: not installed"

@@ -11,28 +11,12 @@ program=${1:?usage: window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW}
 kit=${2:?usage: window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW}
 closer=${3:?usage: window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW}
 readonly title='TOLIVARDO #2'
-readonly convert=/usr/bin/convert
-
-if [[ -z ${TL2_E2E_IN_XVFB:-} ]]; then
-  for tool in xvfb-run xdotool xwd "$convert"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
-  done
-  exec env TL2_E2E_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
-fi
-
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/window_probe.sh"
+# shellcheck source=tests/support/xvfb_harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb_harness.sh"
+xvfb_require "$convert"
+program=$(realpath "$program") kit=$(realpath "$kit") closer=$(realpath "$closer")
+xvfb_enter "$program" "$kit" "$closer"
+xvfb_setup
 
 readonly grey=aaaaaa black=000000 red=aa0000
 # A later start without sound, card 3, volume 0 and text level 63, which the start brings down to
@@ -65,25 +49,8 @@ enter_folder() {
 
 # With job control on, the program does not inherit the ignored SIGINT of a background job.
 start_program() {
-  set -m
-  "$program" >"$work/output.txt" 2>&1 &
-  pid=$!
-  set +m
-  wid=$(timeout 15 xdotool search --sync --name "^${title}\$" | head -n 1)
-  [[ -n $wid ]] || fail "no window titled '$title' appeared"
-  measure_window
-}
-
-# Waits up to 20 s for the program to end after $1; its exit code goes to `status`.
-await_end() {
-  for _ in $(seq 200); do
-    alive || break
-    sleep 0.1
-  done
-  alive && fail "the program did not end within 20 s of $1"
-  wait "$pid"
-  status=$?
-  pid=
+  launch -m "$program"
+  await_window 15 "^${title}\$"
 }
 
 # Waits up to $2 seconds for the file $1 to appear in the current folder.
@@ -114,7 +81,7 @@ for way in key click close; do
   sleep 1
   alive || fail "the report did not wait for the $way"
   end_by "$way"
-  await_end "the $way on the report"
+  await_end 20 "the $way on the report"
   ((status == 2)) || fail "the report ended by the $way with exit code $status, not 2"
   grep -qF "$report" "$work/output.txt" || fail "the report is not on stderr"
 done
@@ -129,7 +96,7 @@ for signal in TERM INT HUP; do
   keys Down
   await_screen "cursor before SIG$signal" 30 640 480 "${cursor_shown[@]}"
   end_by "$signal"
-  await_end "SIG$signal"
+  await_end 20 "SIG$signal"
   ((status == 0)) || fail "SIG$signal ended the program with exit code $status"
   config=$(od -An -v -tx1 tl2.cfg | tr -d ' \n')
   [[ $config == "$saved_config" ]] || fail "after SIG$signal tl2.cfg is $config, not $saved_config"
@@ -149,7 +116,7 @@ for ending in setup:close intro:HUP intro:close setup:TERM; do
     await_file tl2.fli 20
   fi
   end_by "$way"
-  await_end "the $way in the $stage"
+  await_end 20 "the $way in the $stage"
   ((status == 0)) || fail "the $way in the $stage ended with exit code $status"
   for temporary in tl2.fli tl2.mod; do
     [[ -e $temporary ]] && fail "the $way in the $stage left the intro's $temporary behind"

@@ -10,30 +10,14 @@ set -u
 program=${1:?usage: window_magazine.sh TOLIVARDO TL2KIT}
 kit=${2:?usage: window_magazine.sh TOLIVARDO TL2KIT}
 readonly title='TOLIVARDO #2'
-readonly convert=/usr/bin/convert
 # Sound Blaster (07 00), 10010 Hz (1a 27), card c (02 00), volume 150 (96 00), text level 20.
 readonly expected_config='07001a27020096001400'
-
-if [[ -z ${TL2_E2E_IN_XVFB:-} ]]; then
-  for tool in xvfb-run xdotool xwd "$convert"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
-  done
-  exec env TL2_E2E_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
-fi
-
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/window_probe.sh"
+# shellcheck source=tests/support/xvfb_harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb_harness.sh"
+xvfb_require "$convert"
+program=$(realpath "$program") kit=$(realpath "$kit")
+xvfb_enter "$program" "$kit"
+xvfb_setup
 
 readonly red=aa0000 black=000000 text=51798e
 # Text in the last line that a contents page draws, the bottom of its right column.
@@ -49,12 +33,8 @@ mkdir -p "$work/magazine"
 "$kit" demo "$work/magazine" >/dev/null || fail "tl2kit demo failed"
 cd "$work/magazine" || exit 1
 start=$SECONDS
-"$program" >"$work/output.txt" 2>&1 &
-pid=$!
-
-wid=$(timeout 15 xdotool search --sync --name "^${title}\$" | head -n 1)
-[[ -n $wid ]] || fail "no window titled '$title' appeared"
-measure_window
+launch "$program"
+await_window 15 "^${title}\$"
 
 # The text-mode setup under its line of "=" (rows 5 and 8 of the first text line): Sound Blaster,
 # then the mixing rate 10010 Hz.
@@ -118,14 +98,7 @@ click_at 60 159
 await_screen "contents page 2 again" 20 640 480 41,132,$text 39,158,$red
 
 keys Escape
-for _ in $(seq 300); do
-  alive || break
-  sleep 0.1
-done
-alive && fail "the program did not end within 30 s of Esc"
-wait "$pid"
-status=$?
-pid=
+await_end 30 Esc
 ((status == 0)) || fail "exit code $status"
 
 [[ -f tl2.cfg ]] || fail "no tl2.cfg was written"

@@ -1,38 +1,71 @@
-#include "ui/credits.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+
+#include "contents/contents_screen.h"
+#include "support/screen_text.h"
+#include "ui/options_panel.h"
 
 namespace tl2 {
 namespace {
 
-TEST(CreditsTest, LinesStandWhereThePanelDrawsThemAndFitTheScreen) {
-  const int expectedY[] = {260, 280, 300, 340, 360};
-  for (int line = 1; line <= kCreditLineCount; ++line) {
-    const CreditLine credit = Credit(line);
-    EXPECT_EQ(credit.x, 32) << line;
-    EXPECT_EQ(credit.y, expectedY[line - 1]) << line;
-    EXPECT_EQ(credit.colour, line == 3 ? 4 : 13) << line;
-    EXPECT_LE(credit.x + 8 * static_cast<int>(credit.text.size()), 640) << line;
-    EXPECT_EQ(credit.text.find('?'), std::string::npos) << line;
-  }
-}
+using testing::ColoursIn;
+using testing::TextLineAt;
 
-TEST(CreditsTest, EditorsAndContributorsFollowTheLayout) {
-  const std::string editors = Credit(1).text;
-  EXPECT_EQ(editors.rfind(std::string(22, ' ') + "K\x90SZ\xA1TIK: ", 0), 0u);
-  EXPECT_NE(editors.find(" & "), std::string::npos);
-  const std::string helpers = Credit(3).text;
-  EXPECT_EQ(helpers.rfind("   ", 0), 0u);
-  EXPECT_EQ(helpers.back(), ' ');
-  int commas = 0;
-  for (const char c : helpers) commas += c == ',' ? 1 : 0;
-  EXPECT_EQ(commas, 9);  // ten names
-  EXPECT_EQ(Credit(2).text,
-            "                  Az \xA3js\xA0g k\x82sz\xA1t\x82s\x82"
-            "ben seg\xA1tettek:");
-  EXPECT_EQ(Credit(4).text, "                            K\x94SZ\x94NJ\x81K!          ");
+constexpr int kEntryColour = 13;
+constexpr int kHeaderColour = 4;
+// The rows of the page area under the panel's controls.
+constexpr int kBelowControls = 240;
+constexpr int kPageAreaBottom = 414;
+
+// A text line as the panel shows it: where its first character's cell starts, its colour, and
+// what it reads (code page 437).
+struct ShownLine {
+  int x;
+  int y;
+  int colour;
+  std::string text;
+};
+
+// The credits drawn over the demo magazine's contents screen, read back from the screen's pixels.
+class CreditsTest : public testing::ContentsScreenTest {
+ protected:
+  void DrawPanel() {
+    Records().mouse.mouseAbsent = 1;
+    OptionsPanel panel;
+    DrawOptionsPanel(panel);
+  }
+  const pc::Vga& vga() { return machine().vga; }
+};
+
+TEST_F(CreditsTest, ThePanelShowsEachLineAtItsPlaceInItsColour) {
+  const ShownLine lines[] = {
+      {208, 260, kEntryColour, "K\x90SZ\xA1TIK: BAGOLY & SUSZTER"},
+      {176, 280, kEntryColour,
+       "Az \xA3js\xA0g k\x82sz\xA1t\x82s\x82"
+       "ben seg\xA1tettek:"},
+      {56, 300, kHeaderColour,
+       "KVARK, RETEK, CSIGA, PACA, KOBAK, ZOKNI, TAPIR, MOKUS, BRUMI, PIXEL"},
+      {256, 340, kEntryColour, "K\x94SZ\x94NJ\x81K!"},
+      {256, 360, kEntryColour, "1995.09.04"},
+  };
+  DrawPanel();
+  for (const ShownLine& line : lines) {
+    SCOPED_TRACE(line.text);
+    // Read from the screen's left edge: blank cells up to the line, then its glyphs.
+    EXPECT_EQ(TextLineAt(vga(), 0, line.y), std::string(line.x / 8, ' ') + line.text);
+    EXPECT_EQ(ColoursIn(vga(), 0, line.y, 639, line.y + 7), std::set<int>{line.colour});
+  }
+  // Below the controls nothing else is drawn: no line twice, none at a second place.
+  for (int y = kBelowControls; y <= kPageAreaBottom; ++y) {
+    const bool inALine = std::any_of(std::begin(lines), std::end(lines),
+                                     [y](const ShownLine& l) { return y >= l.y && y < l.y + 8; });
+    if (inALine) continue;
+    EXPECT_TRUE(ColoursIn(vga(), 0, y, 639, y).empty()) << "row " << y;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/platform_demo.h"
+#include "platform_demo.h"
 
 #include <algorithm>
 #include <array>

@@ -10,38 +10,18 @@ program=${1:?usage: window_prompt_idle.sh TOLIVARDO TL2KIT}
 kit=${2:?usage: window_prompt_idle.sh TOLIVARDO TL2KIT}
 readonly title='TOLIVARDO #2'
 readonly idle_seconds=${TL2_IDLE_SECONDS:-5}
-readonly convert=/usr/bin/convert
-
-if [[ -z ${TL2_IDLE_IN_XVFB:-} ]]; then
-  for tool in xvfb-run xdotool xwd "$convert"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
-  done
-  program=$(realpath "$program") kit=$(realpath "$kit")
-  exec env TL2_IDLE_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" "$kit"
-fi
-
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/smoke/window_probe.sh"
+# shellcheck source=tests/support/xvfb_harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb_harness.sh"
+xvfb_require "$convert"
+program=$(realpath "$program") kit=$(realpath "$kit")
+xvfb_enter "$program" "$kit"
+xvfb_setup
 
 "$kit" demo "$work/magazine" >/dev/null || fail "tl2kit demo failed"
 # The pointer waits outside the window, so that no motion reaches the prompt.
 xdotool mousemove 0 0
-(cd "$work/magazine" && exec "$program") >"$work/output.txt" 2>&1 &
-pid=$!
-wid=$(timeout 15 xdotool search --sync --name "^${title}\$" | head -n 1)
-[[ -n $wid ]] || fail "no window titled '$title' appeared"
-measure_window
+launch -C "$work/magazine" "$program"
+await_window 15 "^${title}\$"
 # The setup's line of "=" under its title: the device prompt is on screen.
 await_screen "device prompt" 20 640 400 3,5,aaaaaa 3,8,aaaaaa
 sleep 1

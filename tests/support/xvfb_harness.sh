@@ -2,9 +2,11 @@
 # window tests in tests/smoke and the window benchmarks in bench). Source it first thing; it sets
 # `convert` (ImageMagick's convert, not a stand-in on PATH) and these functions:
 #
-#   xvfb_require TOOL...   exits 77 (a skip) unless xvfb-run, xdotool, xwd and each TOOL are there
-#   xvfb_enter "$@"        runs the calling script again with its arguments inside `xvfb-run -a`
-#                          (a free display, one 1024x768x24 screen); returns at once when inside
+#   xvfb_require TOOL...   exits 77 (a skip) unless Xvfb, xdotool, xwd and each TOOL are there
+#   xvfb_enter "$@"        runs the calling script again with its arguments under an X server of
+#                          its own (one 1024x768x24 screen on a display the server picks itself,
+#                          so tests started at the same moment never share one); returns at once
+#                          when inside
 #   xvfb_setup             inside: SDL's X11 video and dummy sound, a scratch folder `work`, the X
 #                          server's pid in `xserver`, and on exit a cleanup that kills the program
 #                          (`pid`), runs the steps given to `on_cleanup CMD` and removes `work`
@@ -36,14 +38,36 @@ readonly convert=/usr/bin/convert
 
 xvfb_require() {
   local tool
-  for tool in xvfb-run xdotool xwd "$@"; do
+  for tool in Xvfb xdotool xwd "$@"; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
   done
 }
 
+# `xvfb-run -a` picks the first display without a lock file, and two scripts started together can
+# pick the same one and then send their keys to each other's windows; -displayfd lets the server
+# take a free display and tell which.
 xvfb_enter() {
   [[ -n ${TL2_IN_XVFB:-} ]] && return 0
-  exec env TL2_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
+  local dir server display='' rc
+  dir=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
+  server=$!
+  trap 'kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+  for _ in $(seq 200); do
+    read -r display <"$dir/display" && [[ -n $display ]] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [[ -z $display ]]; then
+    echo "FAIL: the X server did not start" >&2
+    cat "$dir/server.log" >&2
+    exit 1
+  fi
+  TL2_IN_XVFB=1 TL2_XSERVER=$server DISPLAY=:$display bash "$0" "$@"
+  rc=$?
+  exit "$rc"
 }
 
 xvfb_setup() {
@@ -51,8 +75,7 @@ xvfb_setup() {
   work=$(mktemp -d)
   pid=
   cleanup_steps=()
-  # The X server that xvfb-run started for this script: a child of our parent.
-  xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1 }' | head -n 1)
+  xserver=${TL2_XSERVER:-}
   trap xvfb_cleanup EXIT
 }
 on_cleanup() { cleanup_steps+=("$*"); }

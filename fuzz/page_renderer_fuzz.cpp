@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 
-#include "app/globals.h"
 #include "archive/content_archive.h"
 #include "archive/text_encoding.h"
 #include "contents/contents_pages.h"
@@ -31,6 +30,7 @@
 #include "platform/services.h"
 #include "reader/article_reader.h"
 #include "reader/page_renderer.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/graphics_surface.h"
 

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/globals.h"
 #include "app/intro_exit.h"
 #include "app/main_loop.h"
-#include "app/program_state.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
@@ -17,6 +14,9 @@
 #include "pictures/pcx_decoder.h"
 #include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/program_state.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/graphics_surface.h"
 #include "ui/mouse_input.h"

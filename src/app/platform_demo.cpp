@@ -4,8 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "app/globals.h"
+#include "pictures/palette_timing.h"
 #include "platform/services.h"
+#include "records/records.h"
+#include "ui/graphics_surface.h"
+#include "ui/mouse_input.h"
 
 namespace tl2 {
 namespace {

@@ -1,7 +1,7 @@
 #include "contents/contents_cursor.h"
 
-#include "app/globals.h"
 #include "contents/contents_pages.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/graphics_surface.h"
 #include "ui/mouse_input.h"

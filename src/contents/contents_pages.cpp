@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
 #include "archive/catalogue_table.h"
+#include "records/records.h"
 #include "ui/graphics_surface.h"
 
 namespace tl2 {

@@ -1,11 +1,11 @@
 #include "music/music_control.h"
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "music/module_player.h"
 #include "pictures/palette_timing.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 
 namespace tl2 {

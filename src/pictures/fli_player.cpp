@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
 #include "pictures/palette_timing.h"
 #include "platform/services.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
 #include "platform/services.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

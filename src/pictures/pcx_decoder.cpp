@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "pictures/palette_timing.h"
 #include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

@@ -4,15 +4,15 @@
 #include <array>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/graphics_startup.h"
-#include "archive/archive_layout.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
 #include "pictures/palette_timing.h"
 #include "pictures/pcx_decoder.h"
 #include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/graphics_surface.h"
 #include "ui/mouse_input.h"

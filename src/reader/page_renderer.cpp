@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "app/globals.h"
 #include "archive/text_encoding.h"
 #include "contents/contents_pages.h"
 #include "platform/services.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/graphics_surface.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "pictures/palette_timing.h"
 #include "pictures/pcx_decoder.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/globals.h"
 #include "platform/services.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

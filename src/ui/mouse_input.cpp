@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/globals.h"
+#include "records/records.h"
 
 namespace tl2 {
 

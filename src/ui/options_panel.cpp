@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/globals.h"
 #include "music/module_player.h"
 #include "music/music_control.h"
 #include "pictures/palette_timing.h"
 #include "platform/services.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/credits.h"
 #include "ui/graphics_surface.h"

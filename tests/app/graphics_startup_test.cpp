@@ -12,14 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/startup.h"
 #include "archive/archive_fixture.h"
 #include "demo_magazine.h"
 #include "music/module_player.h"
 #include "pictures/palette_timing.h"
+#include "pictures/svga_cards.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
+#include "records/records.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "contents/contents_pages.h"
 #include "contents_screen.h"
 #include "pictures/palette_timing.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/mouse_input.h"
 

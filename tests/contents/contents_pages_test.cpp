@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "app/globals.h"
 #include "archive/catalogue_table.h"
 #include "contents_screen.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 
 namespace tl2 {

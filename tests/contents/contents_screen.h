@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "archive/content_archive.h"
 #include "demo_magazine.h"
 #include "platform/machine.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"

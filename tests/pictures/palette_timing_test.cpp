@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/globals.h"
+#include "platform/services.h"
+#include "records/records.h"
 #include "support/test_machine.h"
 
 namespace tl2 {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "demo_magazine.h"
 #include "pcx_format.h"
 #include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/graphics_startup.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
@@ -23,6 +21,8 @@
 #include "platform/keyboard.h"
 #include "platform/scanout.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/magazine_run.h"
 #include "ui/mouse_input.h"
 

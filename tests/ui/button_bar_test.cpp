@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "demo_generators.h"
 #include "demo_magazine.h"
+#include "pictures/palette_timing.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"

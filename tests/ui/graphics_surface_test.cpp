@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/globals.h"
 #include "platform/font.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/test_machine.h"
 

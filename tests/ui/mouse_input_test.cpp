@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "records/records.h"
 #include "support/test_machine.h"
 
 namespace tl2 {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "contents/contents_screen.h"
 #include "music/module_player.h"
 #include "music/music_control.h"
 #include "pictures/palette_timing.h"
 #include "platform/headless/script.h"
 #include "platform/json_writer.h"
+#include "records/records.h"
 #include "ui/button_bar.h"
 #include "ui/credits.h"
 #include "ui/graphics_surface.h"

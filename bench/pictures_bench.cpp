@@ -15,11 +15,11 @@
 #include "archive/catalogue_table.h"
 #include "demo_folder.h"
 #include "pictures/fli_player.h"
-#include "pictures/pcx_decoder.h"
-#include "pictures/svga_cards.h"
 #include "platform/services.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
+#include "toolkit/pcx_decoder.h"
+#include "toolkit/svga_cards.h"
 
 namespace {
 

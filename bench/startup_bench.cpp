@@ -8,12 +8,12 @@
 #include "app/startup.h"
 #include "demo_folder.h"
 #include "music/module_player.h"
-#include "pictures/palette_timing.h"
-#include "pictures/pcx_decoder.h"
 #include "platform/keyboard.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
-#include "ui/graphics_surface.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/pcx_decoder.h"
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include "contents/contents_pages.h"
 #include "demo_magazine.h"
 #include "fuzz_machine.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
 #include "reader/article_reader.h"
 #include "reader/page_renderer.h"
 #include "records/records.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/palette_timing.h"
 
 namespace {
 

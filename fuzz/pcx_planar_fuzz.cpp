@@ -15,11 +15,11 @@
 
 #include "fuzz_machine.h"
 #include "pcx_reference.h"
-#include "pictures/palette_timing.h"
-#include "pictures/pcx_decoder.h"
 #include "platform/services.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/pcx_decoder.h"
 
 namespace {
 

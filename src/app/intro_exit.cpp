@@ -5,12 +5,12 @@
 #include "music/module_player.h"
 #include "music/music_control.h"
 #include "pictures/fli_player.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
 #include "records/archive_layout.h"
 #include "records/program_state.h"
 #include "records/records.h"
-#include "ui/mouse_input.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

@@ -11,8 +11,9 @@
 #include "platform/services.h"
 #include "reader/article_reader.h"
 #include "records/records.h"
-#include "ui/button_bar.h"
-#include "ui/mouse_input.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
 #include "ui/options_panel.h"
 
 namespace tl2 {

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
 #include "records/records.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

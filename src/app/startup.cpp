@@ -12,8 +12,8 @@
 #include "records/archive_layout.h"
 #include "records/program_state.h"
 #include "records/records.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2 {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "contents/contents_pages.h"
 #include "records/records.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2 {
 namespace {

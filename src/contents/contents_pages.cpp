@@ -4,7 +4,7 @@
 
 #include "archive/catalogue_table.h"
 #include "records/records.h"
-#include "ui/graphics_surface.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2 {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "archive/content_archive.h"
 #include "music/module_player.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

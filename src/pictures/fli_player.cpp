@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
 #include "records/records.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

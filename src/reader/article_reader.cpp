@@ -11,9 +11,10 @@
 #include "reader/page_renderer.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2 {
 namespace {

@@ -9,8 +9,8 @@
 #include "contents/contents_pages.h"
 #include "platform/services.h"
 #include "records/records.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2 {
 namespace {

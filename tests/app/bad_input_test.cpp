@@ -26,7 +26,7 @@
 #include "records/records.h"
 #include "support/bad_content.h"
 #include "support/magazine_run.h"
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2::testing {
 namespace {

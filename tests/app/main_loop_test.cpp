@@ -16,7 +16,7 @@
 #include "records/archive_layout.h"
 #include "records/records.h"
 #include "support/magazine_run.h"
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2::testing {
 namespace {

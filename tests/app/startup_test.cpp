@@ -19,7 +19,7 @@
 #include "platform/services.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
-#include "ui/mouse_input.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "archive/catalogue_table.h"
 #include "contents_screen.h"
 #include "records/records.h"
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2 {
 namespace {

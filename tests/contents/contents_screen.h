@@ -15,8 +15,8 @@
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2::testing {
 

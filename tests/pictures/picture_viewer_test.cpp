@@ -16,15 +16,16 @@
 #include "contents/contents_pages.h"
 #include "contents/contents_screen.h"
 #include "pcx_format.h"
-#include "pictures/palette_timing.h"
-#include "pictures/svga_cards.h"
 #include "platform/keyboard.h"
 #include "platform/scanout.h"
 #include "platform/services.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
 #include "support/magazine_run.h"
-#include "ui/mouse_input.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2 {
 namespace {

@@ -1,4 +1,4 @@
-#include "pictures/pcx_decoder.h"
+#include "toolkit/pcx_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 
 #include "demo_magazine.h"
 #include "pcx_format.h"
-#include "pictures/svga_cards.h"
 #include "platform/services.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2 {
 namespace {

@@ -17,21 +17,6 @@ inline constexpr uint16_t kPointerMaxY = 463;
 inline constexpr uint16_t kHandlerEventMask =
     pc::kMouseMoved | pc::kMouseLeftPressed | pc::kMouseLeftReleased;
 
-// Codes read by the screens: a character, or the scan code read after a 0.
-inline constexpr uint8_t kKeyTab = 9;
-inline constexpr uint8_t kKeyEnter = 13;
-inline constexpr uint8_t kKeyEsc = 27;
-inline constexpr uint8_t kKeyBackquote = 96;
-inline constexpr uint8_t kScanF1 = 59;
-inline constexpr uint8_t kScanF2 = 60;
-inline constexpr uint8_t kScanF3 = 61;
-inline constexpr uint8_t kScanUp = 72;
-inline constexpr uint8_t kScanPgUp = 73;
-inline constexpr uint8_t kScanLeft = 75;
-inline constexpr uint8_t kScanRight = 77;
-inline constexpr uint8_t kScanDown = 80;
-inline constexpr uint8_t kScanPgDn = 81;
-
 extern const pc::PointerShape PointerMouse;
 extern const pc::PointerShape PointerArrow;
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ui/graphics_surface.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2 {
 

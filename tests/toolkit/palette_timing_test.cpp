@@ -1,4 +1,4 @@
-#include "pictures/palette_timing.h"
+#include "toolkit/palette_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/graphics_surface.h"
+#include "toolkit/graphics_surface.h"
 
 #include <algorithm>
 #include <utility>

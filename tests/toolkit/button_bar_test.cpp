@@ -1,4 +1,4 @@
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 
 #include "demo_generators.h"
 #include "demo_magazine.h"
-#include "pictures/palette_timing.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

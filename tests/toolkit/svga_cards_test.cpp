@@ -1,4 +1,4 @@
-#include "pictures/svga_cards.h"
+#include "toolkit/svga_cards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/mouse_input.h"
+#include "toolkit/mouse_input.h"
 
 #include <bit>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "pictures/svga_cards.h"
+#include "toolkit/svga_cards.h"
 
 #include "platform/services.h"
 #include "records/records.h"

@@ -1,7 +1,7 @@
 // platform_smoke: the platform check program, in a window or, without a display, in the terminal.
 // The window smoke test drives it under a virtual X server.
 #include "app/platform_demo.h"
-#include "platform/launcher.h"
+#include "host/launcher.h"
 
 int main() {
   pc::LaunchOptions options;

@@ -65,7 +65,7 @@ endif()
 function(tl2_include_view view folder)
   file(REMOVE_RECURSE ${view})
   file(MAKE_DIRECTORY ${view}/${folder})
-  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src/${folder}
+  file(GLOB headers RELATIVE ${PROJECT_SOURCE_DIR}/src/${folder} CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
   foreach(header ${headers})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder}/${header} ${view}/${folder}/${header}

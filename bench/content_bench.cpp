@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/unpack_all.h"
 #include "content_verify.h"
 #include "demo_folder.h"
 #include "platform/machine.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace {
 

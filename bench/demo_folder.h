@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "app/config.h"
-#include "archive/archive_layout.h"
 #include "demo_magazine.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
+#include "records/archive_layout.h"
 
 extern char** environ;
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "demo_folder.h"
 #include "pictures/fli_player.h"
-#include "pictures/pcx_decoder.h"
-#include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/pcx_decoder.h"
+#include "toolkit/svga_cards.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "app/config.h"
-#include "app/globals.h"
 #include "app/startup.h"
-#include "archive/archive_layout.h"
 #include "demo_folder.h"
 #include "music/module_player.h"
-#include "pictures/palette_timing.h"
-#include "pictures/pcx_decoder.h"
 #include "platform/keyboard.h"
-#include "ui/graphics_surface.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/pcx_decoder.h"
 
 namespace {
 

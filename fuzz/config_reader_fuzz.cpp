@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
 #include "app/intro_exit.h"
 #include "fuzz_machine.h"
 #include "music/module_player.h"
+#include "records/records.h"
 
 namespace {
 

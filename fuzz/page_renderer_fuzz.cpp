@@ -21,18 +21,18 @@
 #include <optional>
 #include <string>
 
-#include "app/globals.h"
 #include "archive/content_archive.h"
 #include "archive/text_encoding.h"
 #include "contents/contents_pages.h"
 #include "demo_magazine.h"
 #include "fuzz_machine.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
 #include "reader/article_reader.h"
 #include "reader/page_renderer.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/palette_timing.h"
 
 namespace {
 

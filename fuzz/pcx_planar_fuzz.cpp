@@ -13,13 +13,13 @@
 #include <cstring>
 #include <optional>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "fuzz_machine.h"
 #include "pcx_reference.h"
-#include "pictures/palette_timing.h"
-#include "pictures/pcx_decoder.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/pcx_decoder.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "fuzz_machine.h"
 #include "pcx_format.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2::fuzz {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/text_encoding.h"
 #include "fli_format.h"
@@ -12,6 +11,7 @@
 #include "mod_format.h"
 #include "pcx_format.h"
 #include "png_image.h"
+#include "records/archive_layout.h"
 #include "zip_format.h"
 
 namespace tl2::kit {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/text_encoding.h"
 #include "content_pack.h"
@@ -11,6 +10,7 @@
 #include "kit_text.h"
 #include "mod_format.h"
 #include "pcx_format.h"
+#include "records/archive_layout.h"
 #include "zip_format.h"
 
 namespace tl2::kit {

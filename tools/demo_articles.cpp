@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "demo_data.h"
 #include "demo_generators.h"
 #include "platform/cp437.h"
+#include "records/archive_layout.h"
 
 namespace tl2::kit {
 

@@ -7,12 +7,12 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "content_pack.h"
 #include "demo_generators.h"
 #include "kit_file_io.h"
 #include "platform/cp437.h"
+#include "records/archive_layout.h"
 
 namespace tl2::kit {
 

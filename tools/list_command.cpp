@@ -2,13 +2,13 @@
 #include <iostream>
 #include <memory>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "content_verify.h"
 #include "kit_commands.h"
 #include "kit_file_io.h"
 #include "kit_text.h"
 #include "pcx_format.h"
+#include "records/archive_layout.h"
 
 namespace tl2::kit {
 

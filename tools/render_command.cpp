@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "content_pack.h"
 #include "fli_decode.h"
 #include "kit_commands.h"
 #include "kit_file_io.h"
 #include "pcx_format.h"
+#include "records/archive_layout.h"
 
 namespace tl2::kit {
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/config_record.h"
+
 namespace tl2 {
 
 inline constexpr std::string_view kConfigFileName = "tl2.cfg";
@@ -18,16 +20,6 @@ inline constexpr int16_t kHighestMixRate = 30'030;  // the options panel's top f
 inline constexpr int16_t kLastVideoCard = 24;
 inline constexpr int16_t kFullVolume = 195;
 inline constexpr int16_t kBrightestColourLevel = 48;  // its blue, level + 15, stays a 6-bit value
-
-struct Config {
-  int16_t soundDevice = 0;
-  int16_t mixRate = 0;
-  int16_t videoCard = 0;
-  int16_t volume = 0;
-  int16_t colourLevel = 0;
-
-  bool operator==(const Config&) const = default;
-};
 
 using ConfigBytes = std::array<uint8_t, kConfigFileSize>;
 

@@ -1,32 +1,30 @@
 #include "app/graphics_startup.h"
 
-#include <algorithm>
 #include <cstdint>
 
-#include "app/globals.h"
 #include "app/intro_exit.h"
 #include "app/main_loop.h"
-#include "app/program_state.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
 #include "music/module_player.h"
 #include "music/music_control.h"
-#include "pictures/palette_timing.h"
-#include "pictures/pcx_decoder.h"
-#include "pictures/svga_cards.h"
 #include "platform/services.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "records/archive_layout.h"
+#include "records/program_state.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/colour_level.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/pcx_decoder.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2 {
 namespace {
 
 constexpr uint16_t kTextFadeDelay = 1;
-// Keeps green and blue (level + 15) inside the DAC's six bits whatever "tl2.cfg" holds.
-constexpr int kHighestColourLevel = kMaxComponent - kTextBlueStep;
 
 bool FirstStart() {
   return !Records().state.configLoaded;
@@ -70,16 +68,6 @@ void StartMouse() {
   ShowPointer();
 }
 
-void RampTextEntry(int from, int to) {
-  const int step = from < to ? 1 : -1;
-  for (int i = from;; i += step) {
-    const auto level = static_cast<uint8_t>(i);
-    SetDacEntry(level, static_cast<uint8_t>(level + kTextGreenStep),
-                static_cast<uint8_t>(level + kTextBlueStep), kTextEntry, kColourRampDelayMs);
-    if (i == to) return;
-  }
-}
-
 }  // namespace
 
 void RunGraphicsStartup() {
@@ -120,18 +108,6 @@ void PrepareMainScreen() {
   FillContentsTitles(1);
   DrawContentsPage(1);
   FadeInPalette();
-}
-
-void RestoreColourLevel() {
-  GetDacEntry(kTextEntry);
-  const int red = Records().palette.LastReadColour[0];
-  int16_t& level = Records().config.colourLevel;
-  if (FirstStart()) {
-    level = static_cast<int16_t>(red);
-    return;
-  }
-  level = static_cast<int16_t>(std::clamp<int>(level, 0, kHighestColourLevel));
-  if (red != level) RampTextEntry(red, level);
 }
 
 }  // namespace tl2

@@ -15,11 +15,6 @@ inline constexpr std::string_view kCardFailedMessage =
     "Nem sikerult a k\xa0rty\xa0"
     "dat install\xa0lni! Prob\xa0lkozz m\xa0ssal!";
 inline constexpr int kDriverFailedExitCode = 1;
-// The palette entry of all running text, and how far its green and blue stand above its red.
-inline constexpr uint8_t kTextEntry = 13;
-inline constexpr uint8_t kTextGreenStep = 10;
-inline constexpr uint8_t kTextBlueStep = 15;
-inline constexpr uint16_t kColourRampDelayMs = 3;
 
 // From the fade of the text screen to the running contents screen. Never returns: the program ends
 // through pc::EndProgram.
@@ -28,7 +23,5 @@ inline constexpr uint16_t kColourRampDelayMs = 3;
 void CardSelection();
 // The interface picture's header and bar with contents page 1, faded in.
 void PrepareMainScreen();
-// A later start ramps entry 13 to the stored colourLevel; a first start takes the picture's level.
-void RestoreColourLevel();
 
 }  // namespace tl2

@@ -1,16 +1,16 @@
 #include "app/intro_exit.h"
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/program_state.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "music/module_player.h"
 #include "music/music_control.h"
 #include "pictures/fli_player.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
-#include "ui/mouse_input.h"
+#include "records/archive_layout.h"
+#include "records/program_state.h"
+#include "records/records.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

@@ -1,6 +1,5 @@
 #include "app/main_loop.h"
 
-#include "app/globals.h"
 #include "app/intro_exit.h"
 #include "archive/catalogue_table.h"
 #include "archive/item_extraction.h"
@@ -11,8 +10,10 @@
 #include "pictures/picture_viewer.h"
 #include "platform/services.h"
 #include "reader/article_reader.h"
-#include "ui/button_bar.h"
-#include "ui/mouse_input.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
 #include "ui/options_panel.h"
 
 namespace tl2 {

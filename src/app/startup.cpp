@@ -4,16 +4,16 @@
 #include <cstdint>
 
 #include "app/config.h"
-#include "app/globals.h"
 #include "app/graphics_startup.h"
 #include "app/intro_exit.h"
-#include "app/program_state.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "archive/unpack_all.h"
 #include "platform/services.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "records/archive_layout.h"
+#include "records/program_state.h"
+#include "records/records.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2 {
 namespace {

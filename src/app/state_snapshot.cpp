@@ -1,8 +1,8 @@
 #include "app/state_snapshot.h"
 
-#include "app/globals.h"
 #include "music/module_player.h"
 #include "platform/cp437.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

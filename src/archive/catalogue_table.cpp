@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "archive/archive_layout.h"
 #include "platform/cp437.h"
+#include "records/archive_layout.h"
 
 namespace tl2 {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/text_encoding.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/content_archive.h"
 #include "archive/item_extraction.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

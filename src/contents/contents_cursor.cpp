@@ -1,10 +1,10 @@
 #include "contents/contents_cursor.h"
 
-#include "app/globals.h"
 #include "contents/contents_pages.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2 {
 namespace {

@@ -5,22 +5,9 @@
 
 #include <cstdint>
 
+#include "records/contents_state.h"
+
 namespace tl2 {
-
-struct ContentsCursor {
-  uint8_t page = 1;
-  int32_t item = 1;
-  int16_t x = 40;
-  int16_t y = 130;
-  bool placed = false;  // moved by Down or Right since the mouse last moved over the list
-  bool keyRectShown = false;
-};
-
-struct HoverHighlight {
-  bool shown = false;
-  int16_t x = 0;
-  int16_t y = 0;
-};
 
 // The list band: pointer rows in which the mouse tracks and chooses lines.
 inline constexpr uint16_t kListBandTop = 130;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
 #include "archive/catalogue_table.h"
-#include "ui/graphics_surface.h"
+#include "records/records.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2 {
 namespace {

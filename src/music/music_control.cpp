@@ -1,12 +1,12 @@
 #include "music/music_control.h"
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "music/module_player.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
-#include "ui/button_bar.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/globals.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
+#include "records/records.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

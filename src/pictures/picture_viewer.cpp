@@ -4,18 +4,19 @@
 #include <array>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/graphics_startup.h"
-#include "archive/archive_layout.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
-#include "pictures/palette_timing.h"
-#include "pictures/pcx_decoder.h"
-#include "pictures/svga_cards.h"
 #include "platform/services.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/colour_level.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/pcx_decoder.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2 {
 namespace {

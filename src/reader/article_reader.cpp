@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
 #include "music/music_control.h"
 #include "platform/services.h"
 #include "reader/page_renderer.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2 {
 namespace {

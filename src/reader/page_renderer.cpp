@@ -5,12 +5,12 @@
 #include <limits>
 #include <string>
 
-#include "app/globals.h"
 #include "archive/text_encoding.h"
 #include "contents/contents_pages.h"
 #include "platform/services.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2 {
 namespace {

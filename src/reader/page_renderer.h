@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "reader/reader_state.h"
+#include "records/reader_state.h"
 
 namespace tl2 {
 

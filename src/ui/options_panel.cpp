@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "app/globals.h"
 #include "music/module_player.h"
 #include "music/music_control.h"
-#include "pictures/palette_timing.h"
 #include "platform/services.h"
-#include "ui/button_bar.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
 #include "ui/credits.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
 
 namespace tl2 {
 namespace {

@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
 #include "app/intro_exit.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "contents/contents_pages.h"
 #include "music/module_player.h"
@@ -25,9 +23,11 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/vga.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/bad_content.h"
 #include "support/magazine_run.h"
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2::testing {
 namespace {

@@ -12,16 +12,18 @@
 #include <string_view>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/startup.h"
 #include "archive/archive_fixture.h"
 #include "demo_magazine.h"
 #include "music/module_player.h"
-#include "pictures/palette_timing.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
+#include "records/records.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
+#include "toolkit/colour_level.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2::testing {
 namespace {

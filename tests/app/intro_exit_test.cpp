@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "platform/services.h"
 #include "platform/vga.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/magazine_run.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "contents/contents_pages.h"
 #include "platform/vga.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/magazine_run.h"
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2::testing {
 namespace {

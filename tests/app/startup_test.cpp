@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/globals.h"
 #include "archive/archive_fixture.h"
-#include "archive/archive_layout.h"
 #include "archive/unpack_all.h"
 #include "music/player_fixture.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
-#include "ui/mouse_input.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/mouse_input.h"
 
 namespace tl2::testing {
 namespace {

@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/content_archive.h"
 #include "archive/text_encoding.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/globals.h"
 #include "archive/archive_fixture.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/item_extraction.h"
 #include "archive/text_encoding.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2::testing {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "archive/archive_fixture.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/content_archive.h"
 #include "platform/dos_files.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2::testing {
 namespace {

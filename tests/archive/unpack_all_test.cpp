@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "archive/archive_fixture.h"
-#include "archive/archive_layout.h"
 #include "archive/item_extraction.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "records/archive_layout.h"
 
 namespace tl2::testing {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "contents/contents_pages.h"
 #include "contents_screen.h"
-#include "pictures/palette_timing.h"
-#include "ui/button_bar.h"
-#include "ui/mouse_input.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

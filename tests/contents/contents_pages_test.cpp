@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "app/globals.h"
 #include "archive/catalogue_table.h"
 #include "contents_screen.h"
-#include "ui/button_bar.h"
+#include "records/records.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2 {
 namespace {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "archive/content_archive.h"
 #include "demo_magazine.h"
 #include "platform/machine.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2::testing {
 

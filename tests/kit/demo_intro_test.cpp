@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "demo_generators.h"
+#include "records/archive_layout.h"
 
 namespace tl2::kit {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "demo_generators.h"
+#include "records/archive_layout.h"
 
 namespace tl2::kit {
 namespace {

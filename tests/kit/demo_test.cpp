@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "archive/text_encoding.h"
 #include "content_verify.h"
@@ -21,6 +20,7 @@
 #include "demo_magazine.h"
 #include "kit_file_io.h"
 #include "pcx_format.h"
+#include "records/archive_layout.h"
 #include "zip_format.h"
 
 namespace tl2::kit {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "content_pack.h"
 #include "content_verify.h"
 #include "kit_file_io.h"
 #include "pcx_format.h"
 #include "png_image.h"
+#include "records/archive_layout.h"
 #include "zip_format.h"
 
 namespace kit_fixture {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "content_pack.h"
 #include "demo_magazine.h"
 #include "kit_commands.h"
+#include "records/archive_layout.h"
 #include "support/bad_content.h"
 #include "support/temp_dir.h"
 

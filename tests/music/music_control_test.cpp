@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
+#include "app/config.h"
 #include "music/module_player.h"
 #include "music/player_fixture.h"
 #include "platform/headless/script.h"
 #include "platform/json_writer.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2::testing {
 namespace {

@@ -12,11 +12,11 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "demo_generators.h"
 #include "fli_decode.h"
 #include "fli_format.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 

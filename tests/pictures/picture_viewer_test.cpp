@@ -10,21 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/graphics_startup.h"
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
 #include "contents/contents_cursor.h"
 #include "contents/contents_pages.h"
 #include "contents/contents_screen.h"
 #include "pcx_format.h"
-#include "pictures/palette_timing.h"
-#include "pictures/svga_cards.h"
 #include "platform/keyboard.h"
 #include "platform/scanout.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/magazine_run.h"
-#include "ui/mouse_input.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2 {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "contents/contents_cursor.h"
-#include "pictures/palette_timing.h"
 #include "platform/headless/script.h"
 #include "reader_screen.h"
-#include "ui/button_bar.h"
-#include "ui/mouse_input.h"
+#include "toolkit/button_bar.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "reader_screen.h"
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2 {
 namespace {

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "archive/content_archive.h"
 #include "archive/text_encoding.h"
 #include "contents/contents_pages.h"
@@ -21,6 +19,8 @@
 #include "platform/services.h"
 #include "reader/article_reader.h"
 #include "reader/page_renderer.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 
 namespace tl2::testing {
 

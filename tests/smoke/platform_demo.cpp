@@ -4,8 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "app/globals.h"
 #include "platform/services.h"
+#include "records/records.h"
+#include "toolkit/graphics_surface.h"
+#include "toolkit/mouse_input.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

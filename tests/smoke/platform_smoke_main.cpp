@@ -1,6 +1,6 @@
 // platform_smoke: the platform check program, in a window or, without a display, in the terminal.
 // The window smoke test drives it under a virtual X server.
-#include "platform/launcher.h"
+#include "host/launcher.h"
 #include "platform_demo.h"
 
 int main() {

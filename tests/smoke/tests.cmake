@@ -1,7 +1,7 @@
 # The platform check program and the test that runs it in a real window under a virtual X server.
 add_executable(platform_smoke ${CMAKE_CURRENT_LIST_DIR}/platform_smoke_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform_demo.cpp)
-target_link_libraries(platform_smoke PRIVATE tl2_system tl2_launcher)
+target_link_libraries(platform_smoke PRIVATE tl2_system tl2_host)
 
 find_program(TL2_XVFB_RUN xvfb-run)
 find_program(TL2_XDOTOOL xdotool)

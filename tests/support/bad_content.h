@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_layout.h"
 #include "archive/catalogue_table.h"
+#include "records/archive_layout.h"
 
 namespace tl2::testing {
 

@@ -17,12 +17,12 @@
 
 #include "app/config.h"
 #include "app/entry.h"
-#include "app/globals.h"
 #include "demo_magazine.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "platform/machine.h"
+#include "records/records.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 

@@ -1,7 +1,7 @@
 #include "support/test_machine.h"
 
-#include "app/globals.h"
 #include "music/module_player.h"
+#include "records/records.h"
 
 namespace tl2::testing {
 

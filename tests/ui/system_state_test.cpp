@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "app/state_snapshot.h"
 #include "platform/json_writer.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

@@ -102,4 +102,8 @@ std::optional<int> RunInWindow(const ProgramEntry& entry, const std::string& tit
   return exitCode;
 }
 
+void QuitSdl() {
+  SDL_Quit();
+}
+
 }  // namespace pc

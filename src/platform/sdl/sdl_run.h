@@ -12,4 +12,8 @@ namespace pc {
 // The program's exit code, or nullopt when no display can be opened (nothing was run then).
 std::optional<int> RunInWindow(const ProgramEntry& entry, const std::string& title);
 
+// Gives back what SDL still holds once the window and the sound have closed theirs: the host calls
+// it once, at the very end of the run.
+void QuitSdl();
+
 }  // namespace pc

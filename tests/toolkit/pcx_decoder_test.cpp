@@ -1,4 +1,4 @@
-#include "pictures/pcx_decoder.h"
+#include "toolkit/pcx_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
 #include "demo_magazine.h"
 #include "pcx_format.h"
-#include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2 {
 namespace {

@@ -3,55 +3,19 @@
 // the console library's keyboard reading.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
+#include "records/input_records.h"
 
 namespace tl2 {
 
 // The pointer stays whole on the 640×480 screen: its 16×16 cell ends at the last column and row.
 inline constexpr uint16_t kPointerMaxX = 623;
 inline constexpr uint16_t kPointerMaxY = 463;
-inline constexpr uint16_t kMouseStateBufferSize = 452;
 inline constexpr uint16_t kHandlerEventMask =
     pc::kMouseMoved | pc::kMouseLeftPressed | pc::kMouseLeftReleased;
-
-inline constexpr uint8_t kPointerMouseShape = 0;  // pointerShape values
-inline constexpr uint8_t kPointerArrowShape = 1;
-
-// Codes read by the screens: a character, or the scan code read after a 0.
-inline constexpr uint8_t kKeyTab = 9;
-inline constexpr uint8_t kKeyEnter = 13;
-inline constexpr uint8_t kKeyEsc = 27;
-inline constexpr uint8_t kKeyBackquote = 96;
-inline constexpr uint8_t kScanF1 = 59;
-inline constexpr uint8_t kScanF2 = 60;
-inline constexpr uint8_t kScanF3 = 61;
-inline constexpr uint8_t kScanUp = 72;
-inline constexpr uint8_t kScanPgUp = 73;
-inline constexpr uint8_t kScanLeft = 75;
-inline constexpr uint8_t kScanRight = 77;
-inline constexpr uint8_t kScanDown = 80;
-inline constexpr uint8_t kScanPgDn = 81;
-
-// Written by MouseEventHandler; the screens read it and clear the flags they consume.
-// leftPressed and leftReleased are adjacent: a press is one 16-bit store over both.
-struct MouseState {
-  uint16_t mouseX = 0;
-  uint16_t mouseY = 0;
-  uint8_t leftPressed = 0;
-  uint8_t leftReleased = 0;
-  uint16_t mouseMoved = 0;
-};
-
-struct MouseRecords {
-  uint32_t mouseAbsent = 0;  // 1: the driver reset found no mouse
-  uint8_t pointerShape = kPointerMouseShape;
-  bool installed = false;  // InstallMouse took over the driver; RestoreMouse gives it back
-  std::array<uint8_t, kMouseStateBufferSize> savedDriverState{};
-};
 
 extern const pc::PointerShape PointerMouse;
 extern const pc::PointerShape PointerArrow;

@@ -1,6 +1,4 @@
-#include "platform/launcher.h"
-
-#include <SDL.h>
+#include "host/launcher.h"
 
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_run.h"
@@ -23,7 +21,7 @@ int RunInTerminalWithSound(const ProgramEntry& entry) {
 int RunInWindowOrTerminal(const ProgramEntry& entry, const LaunchOptions& options) {
   std::optional<int> exitCode = RunInWindow(entry, options.windowTitle);
   if (!exitCode) exitCode = RunInTerminalWithSound(entry);
-  SDL_Quit();
+  QuitSdl();
   return *exitCode;
 }
 

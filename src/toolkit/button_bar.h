@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ui/graphics_surface.h"
+#include "toolkit/graphics_surface.h"
 
 namespace tl2 {
 
@@ -39,7 +39,6 @@ enum class Sprite : uint8_t {
   SwitchOff,
   BarStrip,
 };
-inline constexpr int kSpriteCount = 26;
 
 // A rectangle of the sheet, both corners included.
 struct SpriteRect {
@@ -82,14 +81,6 @@ constexpr bool InColumns(const BarButton& button, int x) {
 // Where ClearTextArea leaves the pen: the first character cell of an article page.
 inline constexpr int16_t kPenHomeX = 0;
 inline constexpr int16_t kPenHomeY = 130;
-
-// The captured sprites and the page area's state (part of the global records).
-struct ButtonBarRecords {
-  std::array<Image, kSpriteCount> sprites;
-  bool HeaderShown = false;  // an article header stands in the header band
-  int16_t penX = 0;          // top-left corner of the next character cell of an article page
-  int16_t penY = 0;
-};
 
 const Image& SpriteImage(Sprite sprite);
 // Puts a captured sprite back with its top-left corner at (x, y).

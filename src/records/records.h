@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/program_state.h"
-#include "archive/archive_layout.h"
-#include "contents/contents_cursor.h"
-#include "pictures/palette_timing.h"
-#include "pictures/svga_cards.h"
-#include "reader/reader_state.h"
-#include "ui/button_bar.h"
-#include "ui/graphics_surface.h"
-#include "ui/mouse_input.h"
+#include "records/archive_layout.h"
+#include "records/config_record.h"
+#include "records/contents_state.h"
+#include "records/graphics_records.h"
+#include "records/input_records.h"
+#include "records/palette_records.h"
+#include "records/program_state.h"
+#include "records/reader_state.h"
 
 namespace tl2 {
 

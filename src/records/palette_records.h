@@ -1,6 +1,4 @@
-// The palette and timing operations every screen effect is made of: one DAC entry at a time, the
-// whole DAC at once, the two whole-palette fades, the identity attribute palette, and the three
-// kinds of busy waiting (vertical retrace, count-down loop, real-time clock).
+// The records of the palette, picture and wait operations, and of the Super VGA card in use.
 #pragma once
 
 #include <array>
@@ -43,18 +41,13 @@ struct PaletteRecords {
   }
 };
 
-void SetDacEntry(uint8_t red, uint8_t green, uint8_t blue, uint8_t entry, uint16_t delayMs);
-void GetDacEntry(uint8_t entry);
-void ReadDacBlock();
-void WriteDacBlock();
-void SavePalette();
-void RestorePalette();
-void FadeToBlack();
-void FadeInPalette();
-void SetIdentityAttributePalette();
-void WaitVerticalRetrace();
-void BusyDelay(uint16_t count);
-// Waits PictureParams.waitSeconds (BCD) by the real-time clock.
-void WaitSeconds();
+inline constexpr uint16_t kDefaultCard = 8;  // the row without a key: what no choice leaves
+inline constexpr uint8_t kNoBankSelected = 255;
+
+struct SvgaRecords {
+  uint16_t cardIndex = kDefaultCard;
+  uint8_t CurrentBank = kNoBankSelected;
+  bool cardInstallFailed = false;  // the VESA mode set was refused (AH = 1)
+};
 
 }  // namespace tl2

@@ -1,11 +1,12 @@
-#include "pictures/palette_timing.h"
+#include "toolkit/palette_timing.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 
-#include "app/globals.h"
+#include "platform/services.h"
+#include "records/records.h"
 #include "support/test_machine.h"
 
 namespace tl2 {

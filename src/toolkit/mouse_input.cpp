@@ -1,10 +1,10 @@
-#include "ui/mouse_input.h"
+#include "toolkit/mouse_input.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "app/globals.h"
+#include "records/records.h"
 
 namespace tl2 {
 

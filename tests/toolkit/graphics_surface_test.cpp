@@ -1,4 +1,4 @@
-#include "ui/graphics_surface.h"
+#include "toolkit/graphics_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/globals.h"
 #include "platform/font.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/test_machine.h"
 

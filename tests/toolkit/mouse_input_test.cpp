@@ -1,11 +1,11 @@
-#include "ui/mouse_input.h"
+#include "toolkit/mouse_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "records/records.h"
 #include "support/test_machine.h"
 
 namespace tl2 {

@@ -1,12 +1,12 @@
-#include "pictures/pcx_decoder.h"
+#include "toolkit/pcx_decoder.h"
 
 #include <array>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
-#include "pictures/palette_timing.h"
-#include "pictures/svga_cards.h"
 #include "platform/services.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/svga_cards.h"
 
 namespace tl2 {
 namespace {

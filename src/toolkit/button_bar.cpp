@@ -1,11 +1,11 @@
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 #include <algorithm>
 
-#include "app/globals.h"
-#include "archive/archive_layout.h"
-#include "pictures/palette_timing.h"
-#include "pictures/pcx_decoder.h"
+#include "records/archive_layout.h"
+#include "records/records.h"
+#include "toolkit/palette_timing.h"
+#include "toolkit/pcx_decoder.h"
 
 namespace tl2 {
 namespace {

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/palette_records.h"
+
 namespace tl2 {
 
 inline constexpr int kCardCount = 25;
-inline constexpr uint16_t kVesaCard = 24;    // VESA /SLOW/: BIOS pixels, no banks, no start bit
-inline constexpr uint16_t kDefaultCard = 8;  // the row without a key: what no choice leaves
-inline constexpr uint8_t kNoBankSelected = 255;
+inline constexpr uint16_t kVesaCard = 24;  // VESA /SLOW/: BIOS pixels, no banks, no start bit
 
 // How a row sets its mode: the video BIOS's function 00h or the VESA set-mode function 4F02h.
 enum class ModeSetBy : uint8_t { kBios, kVesa };
@@ -29,12 +29,6 @@ const std::array<CardRow, kCardCount>& CardTable();
 
 // The row chosen by `key` (lower case only), or -1 when the key chooses nothing.
 int CardForKey(char key);
-
-struct SvgaRecords {
-  uint16_t cardIndex = kDefaultCard;
-  uint8_t CurrentBank = kNoBankSelected;
-  bool cardInstallFailed = false;  // the VESA mode set was refused (AH = 1)
-};
 
 // cardIndex := PictureParams.cardIndex. An index outside the table is taken as the default row.
 void SetCard();

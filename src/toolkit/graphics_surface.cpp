@@ -1,10 +1,10 @@
-#include "ui/graphics_surface.h"
+#include "toolkit/graphics_surface.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "app/globals.h"
 #include "platform/services.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

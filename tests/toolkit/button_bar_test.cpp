@@ -1,4 +1,4 @@
-#include "ui/button_bar.h"
+#include "toolkit/button_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "demo_generators.h"
 #include "demo_magazine.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "records/records.h"
 #include "support/planes.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
+#include "toolkit/palette_timing.h"
 
 namespace tl2 {
 namespace {

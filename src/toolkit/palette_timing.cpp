@@ -1,9 +1,9 @@
-#include "pictures/palette_timing.h"
+#include "toolkit/palette_timing.h"
 
 #include <algorithm>
 
-#include "app/globals.h"
 #include "platform/services.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

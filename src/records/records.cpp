@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

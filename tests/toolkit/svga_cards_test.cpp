@@ -1,4 +1,4 @@
-#include "pictures/svga_cards.h"
+#include "toolkit/svga_cards.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "app/globals.h"
 #include "platform/services.h"
+#include "records/records.h"
 #include "support/test_machine.h"
 
 namespace tl2 {

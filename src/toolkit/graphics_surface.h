@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "records/graphics_records.h"
 
 namespace tl2 {
 
@@ -13,34 +14,12 @@ inline constexpr int16_t kVgaDriver = 9;       // the driver number of the VGA d
 inline constexpr int16_t kVgaHiMode = 2;       // its 640×480, 16-colour mode
 inline constexpr int16_t kGrNotDetected = -2;  // DetectGraph found no adapter it can drive
 inline constexpr uint8_t kGraphicsBiosMode = 0x12;
-inline constexpr uint8_t kTextBiosMode = 0x03;
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
-inline constexpr uint8_t kMaxColour = 15;
-
-// Fill patterns of SetFillStyle: the empty fill paints the background colour 0.
-inline constexpr uint8_t kEmptyFill = 0;
-inline constexpr uint8_t kSolidFill = 1;
 
 // PutImage modes; the program only ever puts images back as they were captured.
 inline constexpr uint8_t kCopyPut = 0;
-
-// The library's own state (part of the global records).
-struct GraphicsState {
-  bool graphActive = false;           // InitGraph succeeded and CloseGraph has not run since
-  uint8_t savedMode = kTextBiosMode;  // what CloseGraph goes back to
-  uint8_t colour = kMaxColour;        // SetColor: text and frames
-  uint8_t fillPattern = kSolidFill;   // SetFillStyle
-  uint8_t fillColour = kMaxColour;
-};
-
-// A captured rectangle: one colour index (0–15) a byte, row by row.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-};
 
 // Registers the linked-in VGA driver; returns its number (negative on failure).
 int16_t RegisterBGIdriver();

@@ -1,7 +1,7 @@
-#include "pictures/svga_cards.h"
+#include "toolkit/svga_cards.h"
 
-#include "app/globals.h"
 #include "platform/services.h"
+#include "records/records.h"
 
 namespace tl2 {
 namespace {

@@ -1,0 +1,61 @@
+# Reads every include of src/ against the table of cmake/Layers.cmake and names each one that the
+# table does not allow, with the rule it breaks. Run as
+#   cmake -DSOURCE_DIR=<the repository> -P cmake/CheckLayers.cmake
+# The build refuses the same includes; this says why in words.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "Give the repository as -DSOURCE_DIR=...")
+endif()
+
+function(tl2_rule_of layer out)
+  set(uses ${TL2_LAYER_${layer}_USES})
+  if(uses)
+    list(JOIN uses ", " named)
+    set(${out} "${layer} may use: ${named}" PARENT_SCOPE)
+  else()
+    set(${out} "${layer} may use no other layer" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The complaint about one include of `file`, or empty when the include is allowed.
+function(tl2_judge file layer header out)
+  set(${out} "" PARENT_SCOPE)
+  tl2_layer_of(${header} used)
+  if(NOT used)
+    set(${out} "src/${file} includes ${header}, which is in no layer's folder" PARENT_SCOPE)
+  elseif(NOT used STREQUAL layer AND NOT used IN_LIST TL2_LAYER_${layer}_USES)
+    tl2_rule_of(${layer} rule)
+    set(${out} "src/${file} includes ${header} of ${used}: ${rule}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+list(SORT files)
+set(complaints)
+foreach(file ${files})
+  tl2_layer_of(${file} layer)
+  if(NOT layer)
+    list(APPEND complaints "src/${file} lies in no layer's folder: add the folder to the table")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/src/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    tl2_judge(${file} ${layer} ${header} complaint)
+    if(complaint)
+      list(APPEND complaints "${complaint}")
+    endif()
+  endforeach()
+endforeach()
+
+if(complaints)
+  list(LENGTH complaints count)
+  list(JOIN complaints "\n" text)
+  message("${text}")
+  message(FATAL_ERROR "${count} include(s) against the layers of cmake/Layers.cmake "
+    "(drawn in docs/ARCHITECTURE.md)")
+endif()
+list(LENGTH files count)
+message("The includes of ${count} files of src/ keep to their layers.")

@@ -1,0 +1,18 @@
+// The brightness of the running text: palette entry 13, whose green and blue stand a fixed step
+// above its red, the level "tl2.cfg" keeps.
+#pragma once
+
+#include <cstdint>
+
+namespace tl2 {
+
+// The palette entry of all running text, and how far its green and blue stand above its red.
+inline constexpr uint8_t kTextEntry = 13;
+inline constexpr uint8_t kTextGreenStep = 10;
+inline constexpr uint8_t kTextBlueStep = 15;
+inline constexpr uint16_t kColourRampDelayMs = 3;
+
+// A later start ramps entry 13 to the stored colourLevel; a first start takes the picture's level.
+void RestoreColourLevel();
+
+}  // namespace tl2

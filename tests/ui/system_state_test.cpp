@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,6 +44,47 @@ TEST(SystemStateTest, WritesTheRecordsAsKeysOfTheSnapshot) {
     EXPECT_NE(text.find(record), std::string::npos) << record << "\nnot in " << text;
   }
   EXPECT_EQ(text.find("bankSave"), std::string::npos);
+  ResetRecords();
+}
+
+struct FieldCase {
+  const char* set;  // what the case changes
+  std::function<void(SystemRecords&)> change;
+  const char* expected;  // as it stands in the snapshot
+};
+
+TEST(SystemStateTest, WritesEveryFieldOfTheRecords) {
+  const FieldCase cases[] = {
+      {"openedByMouse", [](SystemRecords& r) { r.state.openedByMouse = true; },
+       "\"lastKey\":0,\"openedByMouse\":true,"},
+      {"clickedItem", [](SystemRecords& r) { r.state.clickedItem = 42; }, "\"clickedItem\":42,"},
+      {"KeyboardOpened", [](SystemRecords& r) { r.state.KeyboardOpened = true; },
+       "\"KeyboardOpened\":true,"},
+      {"the intro's files", [](SystemRecords& r) { r.state.introAnimationOnDisk = true; },
+       "\"introModuleOnDisk\":false,\"introAnimationOnDisk\":true}"},
+      {"lineCount", [](SystemRecords& r) { r.reader.lineCount = 17; },
+       "\"ReaderState\":{\"item\":0,\"pageIndex\":0,\"lineCount\":17,"},
+      {"firstPageSlot", [](SystemRecords& r) { r.reader.firstPageSlot = 301; },
+       "\"ArrowFlashPending\":0,\"firstPageSlot\":301}"},
+      {"ArrowFlashPending",
+       [](SystemRecords& r) { r.reader.ArrowFlashPending = ArrowFlash::kRight; },
+       "\"ArrowFlashPending\":13"},
+      {"moduleName in CP437", [](SystemRecords& r) { r.state.moduleName = "\x81j.mod"; },
+       "\"moduleName\":\"\u00fcj.mod\","},
+      {"installed", [](SystemRecords& r) { r.mouse.installed = true; },
+       "\"pointerShape\":0,\"installed\":true,"},
+      {"GraphicsState", [](SystemRecords& r) { r.graphics.colour = 4; },
+       "\"GraphicsState\":{\"graphActive\":false,\"savedMode\":3,\"colour\":4,"},
+      {"SvgaRecords", [](SystemRecords& r) { r.svga.CurrentBank = 2; },
+       "\"SvgaRecords\":{\"cardIndex\":8,\"CurrentBank\":2,\"cardInstallFailed\":false}"},
+  };
+  for (const FieldCase& c : cases) {
+    ResetRecords();
+    c.change(Records());
+    const std::string text = SnapshotText();
+    EXPECT_NE(text.find(c.expected), std::string::npos)
+        << c.set << ": " << c.expected << "\nnot in " << text;
+  }
   ResetRecords();
 }
 

@@ -1,5 +1,5 @@
-// The program's records as text, for the machine's snapshot: each record is one key of the
-// snapshot's top-level object.
+// The program's records as text, for the machine's snapshot, written from each record's field
+// list: a record is one key of the snapshot's top-level object, or puts its fields there.
 #pragma once
 
 #include "platform/json_writer.h"

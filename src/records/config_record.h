@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "records/field_list.h"
+
 namespace tl2 {
 
 struct Config {
@@ -15,5 +17,14 @@ struct Config {
 
   bool operator==(const Config&) const = default;
 };
+
+template <class V>
+void VisitFields(const Config& c, V&& v) {
+  v("soundDevice", c.soundDevice);
+  v("mixRate", c.mixRate);
+  v("videoCard", c.videoCard);
+  v("volume", c.volume);
+  v("colourLevel", c.colourLevel);
+}
 
 }  // namespace tl2

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "records/field_list.h"
+
 namespace tl2 {
 
 struct ContentsCursor {
@@ -20,5 +22,22 @@ struct HoverHighlight {
   int16_t x = 0;
   int16_t y = 0;
 };
+
+template <class V>
+void VisitFields(const ContentsCursor& c, V&& v) {
+  v("page", c.page);
+  v("item", c.item);
+  v("x", c.x);
+  v("y", c.y);
+  v("placed", c.placed);
+  v("keyRectShown", c.keyRectShown);
+}
+
+template <class V>
+void VisitFields(const HoverHighlight& h, V&& v) {
+  v("shown", h.shown);
+  v("x", h.x);
+  v("y", h.y);
+}
 
 }  // namespace tl2

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/field_list.h"
+
 namespace tl2 {
 
 inline constexpr uint8_t kTextBiosMode = 0x03;
@@ -40,5 +42,22 @@ struct ButtonBarRecords {
   int16_t penX = 0;          // top-left corner of the next character cell of an article page
   int16_t penY = 0;
 };
+
+template <class V>
+void VisitFields(const GraphicsState& g, V&& v) {
+  v("graphActive", g.graphActive);
+  v("savedMode", g.savedMode);
+  v("colour", g.colour);
+  v("fillPattern", g.fillPattern);
+  v("fillColour", g.fillColour);
+}
+
+template <class V>
+void VisitFields(const ButtonBarRecords& b, V&& v) {
+  v("sprites", b.sprites, Omitted{"captured once from the sprite sheet, pixels only"});
+  v("HeaderShown", b.HeaderShown);
+  v("penX", b.penX);
+  v("penY", b.penY);
+}
 
 }  // namespace tl2

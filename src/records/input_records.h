@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "records/field_list.h"
+
 namespace tl2 {
 
 inline constexpr uint16_t kMouseStateBufferSize = 452;
@@ -27,5 +29,22 @@ struct MouseRecords {
   bool installed = false;  // InstallMouse took over the driver; RestoreMouse gives it back
   std::array<uint8_t, kMouseStateBufferSize> savedDriverState{};
 };
+
+template <class V>
+void VisitFields(const MouseState& s, V&& v) {
+  v("mouseX", s.mouseX);
+  v("mouseY", s.mouseY);
+  v("leftPressed", s.leftPressed);
+  v("leftReleased", s.leftReleased);
+  v("mouseMoved", s.mouseMoved);
+}
+
+template <class V>
+void VisitFields(const MouseRecords& m, V&& v) {
+  v("mouseAbsent", m.mouseAbsent);
+  v("pointerShape", m.pointerShape);
+  v("installed", m.installed);
+  v("savedDriverState", m.savedDriverState, Omitted{"the driver's own bytes, opaque to us"});
+}
 
 }  // namespace tl2

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/field_list.h"
+
 namespace tl2 {
 
 inline constexpr int kDacEntries = 256;
@@ -49,5 +51,35 @@ struct SvgaRecords {
   uint8_t CurrentBank = kNoBankSelected;
   bool cardInstallFailed = false;  // the VESA mode set was refused (AH = 1)
 };
+
+template <class V>
+void VisitFields(const PictureParams& p, V&& v) {
+  v("position", p.position);
+  v("xOffset", p.xOffset);
+  v("yOffset", p.yOffset);
+  v("lineWidth", p.lineWidth);
+  v("fadeDelay", p.fadeDelay);
+  v("bankSave1", p.bankSave1, Omitted{"64 KB of video memory"});
+  v("bankSave2", p.bankSave2, Omitted{"64 KB of video memory"});
+  v("cardIndex", p.cardIndex);
+  v("waitSeconds", p.waitSeconds);
+}
+
+// LastReadColour comes first: the order snapshots have always had.
+template <class V>
+void VisitFields(const PaletteRecords& p, V&& v) {
+  v("PaletteBuffer", p.PaletteBuffer, Omitted{"768 bytes; the card's DAC is in the snapshot"});
+  v("SavedPalette", p.SavedPalette, Omitted{"768 bytes; the card's DAC is in the snapshot"});
+  v("FadeWorkPalette", p.FadeWorkPalette, Omitted{"768 bytes; the card's DAC is in the snapshot"});
+  v("LastReadColour", p.LastReadColour);
+  v("FadeDelay", p.FadeDelay);
+}
+
+template <class V>
+void VisitFields(const SvgaRecords& s, V&& v) {
+  v("cardIndex", s.cardIndex);
+  v("CurrentBank", s.CurrentBank);
+  v("cardInstallFailed", s.cardInstallFailed);
+}
 
 }  // namespace tl2

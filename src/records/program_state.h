@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/field_list.h"
+
 namespace tl2 {
 
 inline constexpr const char* kIntroModuleName = "tl2.mod";
@@ -33,5 +35,24 @@ struct ProgramState {
   bool introModuleOnDisk = false;
   bool introAnimationOnDisk = false;
 };
+
+template <class V>
+void VisitFields(const ProgramState& s, V&& v) {
+  v("configLoaded", s.configLoaded);
+  v("introModuleWritten", s.introModuleWritten);
+  v("soundAvailable", s.soundAvailable);
+  v("saveMode", s.saveMode);
+  v("musicOn", s.musicOn);
+  v("musicFadedOut", s.musicFadedOut);
+  v("moduleChoice", s.moduleChoice);
+  v("moduleName", s.moduleName);
+  v("pointerChoice", s.pointerChoice);
+  v("lastKey", s.lastKey);
+  v("openedByMouse", s.openedByMouse);
+  v("clickedItem", s.clickedItem);
+  v("KeyboardOpened", s.KeyboardOpened);
+  v("introModuleOnDisk", s.introModuleOnDisk);
+  v("introAnimationOnDisk", s.introAnimationOnDisk);
+}
 
 }  // namespace tl2

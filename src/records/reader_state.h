@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/dos_files.h"
+#include "records/field_list.h"
 
 namespace tl2 {
 
@@ -24,5 +25,17 @@ struct ReaderState {
   ArrowFlash ArrowFlashPending = ArrowFlash::kNone;
   int32_t firstPageSlot = 0;
 };
+
+template <class V>
+void VisitFields(const ReaderState& r, V&& v) {
+  v("item", r.item);
+  v("pageIndex", r.pageIndex);
+  v("lineCount", r.lineCount);
+  v("CrLineEnds", r.CrLineEnds);
+  v("file", r.file);
+  v("fileOpen", r.fileOpen);
+  v("ArrowFlashPending", r.ArrowFlashPending);
+  v("firstPageSlot", r.firstPageSlot);
+}
 
 }  // namespace tl2

@@ -10,6 +10,7 @@
 #include "records/archive_layout.h"
 #include "records/config_record.h"
 #include "records/contents_state.h"
+#include "records/field_list.h"
 #include "records/graphics_records.h"
 #include "records/input_records.h"
 #include "records/palette_records.h"
@@ -51,5 +52,25 @@ SystemRecords& Records();
 void ResetRecords();
 // Start-up's one allocation of the slice copies' buffer; later calls keep the buffer.
 void AllocateCopyBuffer();
+
+// The records by their own names, in the order a snapshot writes them.
+template <class V>
+void VisitFields(const SystemRecords& r, V&& v) {
+  v("Config", r.config);
+  v("ProgramState", r.state);
+  v("MouseState", r.mouseState);
+  v("MouseRecords", r.mouse, kTopLevel);
+  v("PictureParams", r.pictureParams);
+  v("PaletteRecords", r.palette, kTopLevel);
+  v("ContentsCursor", r.contentsCursor);
+  v("HoverHighlight", r.hoverHighlight);
+  v("ButtonBarRecords", r.buttonBar, kTopLevel);
+  v("ReaderState", r.reader);
+  v("GraphicsState", r.graphics);
+  v("SvgaRecords", r.svga);
+  v("ItemCatalogue", r.catalogue, Omitted{"tables built once from the content file"});
+  v("frameBuffer", r.frameBuffer, Omitted{"one animation frame's pixels"});
+  v("copyBuffer", r.copyBuffer, Omitted{"a scratch block for file copies"});
+}
 
 }  // namespace tl2

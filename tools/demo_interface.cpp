@@ -9,6 +9,7 @@
 
 #include "demo_generators.h"
 #include "platform/cp437.h"
+#include "toolkit/colour_roles.h"
 
 namespace tl2::kit {
 
@@ -19,24 +20,25 @@ constexpr int kScreenHeight = 480;
 constexpr int kTitleBarHeight = 126;
 constexpr int kBarTop = 415;
 
-// Colours of the 16-colour interface; the button faces share one colour but each has its entry,
-// so that a flash lights one button alone.
+// Colours of the 16-colour interface: the magazine's colour roles and the sheet's own colours
+// around them. The button faces share one colour but each has its entry, so that a flash lights
+// one button alone.
 enum InterfaceColour : uint8_t {
-  kBlack = 0,
-  kOptionsFace = 1,
+  kBlack = kBackgroundColour,
+  kOptionsFace = kOptionsFaceColour,
   kNavy = 2,
   kGold = 3,
-  kHeaderRed = 4,
+  kHeaderRed = kHeaderColour,
   kShadow = 5,
-  kExitFace = 6,
-  kBackFace = 7,
-  kPrevArrow = 8,
-  kNextArrow = 9,
-  kMusicFace = 10,
+  kExitFace = kExitFaceColour,
+  kBackFace = kBackFaceColour,
+  kPrevArrow = kPrevArrowColour,
+  kNextArrow = kNextArrowColour,
+  kMusicFace = kMusicFaceColour,
   kLight = 11,
   kBarGround = 12,
-  kEntryText = 13,
-  kSaveFace = 14,
+  kEntryText = kEntryColour,
+  kSaveFace = kSaveFaceColour,
   kWhite = 15,
 };
 

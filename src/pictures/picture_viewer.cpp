@@ -11,6 +11,7 @@
 #include "records/records.h"
 #include "toolkit/button_bar.h"
 #include "toolkit/colour_level.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/mouse_input.h"

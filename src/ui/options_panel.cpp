@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "records/records.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/mouse_input.h"
@@ -16,9 +17,6 @@
 
 namespace tl2 {
 namespace {
-
-constexpr uint8_t kTextEntry = 13;
-constexpr uint8_t kTextColour = 13;
 
 // A knob's top row is this far above its value's zero; the rows run upwards as the value grows.
 constexpr int kKnobBaseRow = 213;
@@ -165,15 +163,15 @@ void ApplyRate(int rate) {
 
 // Only after a change: the panel opens without the number.
 void ShowRate() {
-  SetFillStyle(kEmptyFill, 0);
+  SetFillStyle(kEmptyFill, kBackgroundColour);
   Bar(kRateArea.x1, kRateArea.y1, kRateArea.x2, kRateArea.y2);
-  SetColor(kTextColour);
+  SetColor(kEntryColour);
   OutTextXY(kRateArea.x1, kRateArea.y1, std::to_string(Settings().mixRate));
   OutTextXY(kRateUnitAt.x, kRateUnitAt.y, "KHz");
 }
 
 void ReadLevel(OptionsPanel& panel) {
-  GetDacEntry(kTextEntry);
+  GetDacEntry(kEntryColour);
   panel.level = Records().palette.LastReadColour;
 }
 
@@ -181,7 +179,7 @@ void WriteLevel(OptionsPanel& panel, int change) {
   for (uint8_t& c : panel.level) {
     c = static_cast<uint8_t>(std::clamp<int>(c + change, 0, kMaxComponent));
   }
-  SetDacEntry(panel.level[0], panel.level[1], panel.level[2], kTextEntry, 0);
+  SetDacEntry(panel.level[0], panel.level[1], panel.level[2], kEntryColour, 0);
 }
 
 // The knob has moved to `row`, `change` rows up (+1) or down (−1).

@@ -2,12 +2,11 @@
 
 #include "platform/font.h"
 #include "platform/machine.h"
+#include "platform/vga_ports.h"
 
 namespace pc {
 
 namespace {
-
-constexpr uint16_t kInputStatusPort = 0x3DA;
 
 Machine& M() {
   return CurrentMachine();

@@ -2,52 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/vga_ports.h"
+
 namespace pc {
 
 namespace {
 
-// --- ports
-// -----------------------------------------------------------------------------------------
-constexpr uint16_t kAttributePort = 0x3C0;
-constexpr uint16_t kAttributeReadPort = 0x3C1;
-constexpr uint16_t kMiscOutputWritePort = 0x3C2;  // input status 0 when read
-constexpr uint16_t kSequencerIndexPort = 0x3C4;
-constexpr uint16_t kSequencerDataPort = 0x3C5;
-constexpr uint16_t kDacReadIndexPort = 0x3C7;
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kMiscOutputReadPort = 0x3CC;
-constexpr uint16_t kGcIndexPort = 0x3CE;
-constexpr uint16_t kGcDataPort = 0x3CF;
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
-constexpr uint16_t kInputStatusPort = 0x3DA;
 constexpr uint8_t kNoDevice = 0xFF;
 
-// --- register indices ----------------------------------------------------------------------------
-constexpr uint8_t kGcSetReset = 0x00;
-constexpr uint8_t kGcEnableSetReset = 0x01;
-constexpr uint8_t kGcColourCompare = 0x02;
-constexpr uint8_t kGcRotate = 0x03;
-constexpr uint8_t kGcReadMap = 0x04;
-constexpr uint8_t kGcMode = 0x05;
-constexpr uint8_t kGcMisc = 0x06;
-constexpr uint8_t kGcColourDontCare = 0x07;
-constexpr uint8_t kGcBitMask = 0x08;
-constexpr uint8_t kSeqMapMask = 0x02;
-constexpr uint8_t kSeqMemoryMode = 0x04;
-constexpr uint8_t kCrtcCursorStart = 0x0A;
-constexpr uint8_t kCrtcCursorEnd = 0x0B;
-constexpr uint8_t kCrtcStartHigh = 0x0C;
-constexpr uint8_t kCrtcStartLow = 0x0D;
-constexpr uint8_t kCrtcCursorHigh = 0x0E;
-constexpr uint8_t kCrtcCursorLow = 0x0F;
-constexpr uint8_t kCursorOffBit = 0x20;
+// --- register fields ---------------------------------------------------------------------------
 constexpr uint8_t kAttributePaletteCount = 16;
-constexpr uint8_t kAttributeModeControl = 0x10;
 constexpr uint8_t kAttributeLastRegister = 0x14;
 constexpr uint8_t kAttributeIndexMask = 0x1F;
-constexpr uint8_t kAttributeDisplayEnable = 0x20;
 constexpr uint8_t kSixBits = 0x3F;
 
 // --- memory ------------------------------------------------------------------------------------
@@ -517,7 +483,8 @@ uint8_t Vga::InputStatus(int64_t nowNs) {
   const bool blanked =
       clocks % kClocksPerLine >= kActiveClocksPerLine || line >= timing.activeLines;
   const bool retrace = line >= timing.vsyncStart && line < timing.vsyncStart + kVsyncLines;
-  return static_cast<uint8_t>((retrace ? 0x08 : 0x00) | (blanked ? 0x01 : 0x00));
+  return static_cast<uint8_t>((retrace ? kVerticalRetraceBit : 0) |
+                              (blanked ? kDisplayBlankedBit : 0));
 }
 
 void Vga::AttributeWrite(uint8_t value) {
@@ -611,7 +578,7 @@ void Vga::WindowWrite(uint16_t offset, uint8_t value) {
 uint8_t Vga::PlanarRead(uint16_t offset) {
   const uint8_t* cell = &memory_[4 * uint32_t{offset}];
   for (int p = 0; p < 4; ++p) latches_[p] = cell[p];
-  if ((gc_[kGcMode] & 0x08) == 0) return latches_[gc_[kGcReadMap] & 3];
+  if ((gc_[kGcMode] & kGcReadModeBit) == 0) return latches_[gc_[kGcReadMap] & 3];
   // Colour compare: a bit is set where every plane that is cared about matches the compare colour.
   const uint32_t cared = kPlanesOf[gc_[kGcColourDontCare] & 0x0F];
   const uint32_t differs = (LoadPlanes(cell) ^ kPlanesOf[gc_[kGcColourCompare] & 0x0F]) & cared;
@@ -625,7 +592,7 @@ void Vga::PlanarWrite(uint16_t offset, uint8_t value) {
   const uint8_t rotate = gc_[kGcRotate];
   uint8_t bitMask = gc_[kGcBitMask];
   uint32_t data;
-  switch (gc_[kGcMode] & 3) {
+  switch (gc_[kGcMode] & kGcWriteModeBits) {
     case 0: {
       const uint32_t enabled = kPlanesOf[gc_[kGcEnableSetReset] & 0x0F];
       data = ((RotateRight(value, rotate) * kEveryPlane) & ~enabled) |

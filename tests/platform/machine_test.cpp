@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(MachineCoreTest, AKeyWithoutACharacterIsReadAsZeroThenItsScanCode) {
 TEST_F(MachineCoreTest, StatusPollsAndClockReadsLetTimePass) {
   pc::BiosSetVideoMode(0x13);
   int polls = 0;
-  while ((pc::PortIn(0x3DA) & 8) == 0) ++polls;
+  while ((pc::PortIn(pc::kInputStatusPort) & pc::kVerticalRetraceBit) == 0) ++polls;
   EXPECT_GT(polls, 0);
   EXPECT_TRUE(machine_.vga.InRetrace(machine_.Now() - pc::kPollStepNs));
   const int64_t before = machine_.Now();

@@ -70,7 +70,7 @@ void DrawShadowedText(IndexedImage& image, int x, int y, std::string_view utf8, 
   DrawText(image, x, y, text, ink, scale);
 }
 
-// --- the title band -----------------------------------------------------------------------------
+// --- the title band ---
 
 // Rows 104-125 stay black: the article header and the cleared bars of the page area live there.
 constexpr int kBannerBottom = 101;
@@ -89,7 +89,7 @@ void DrawTitleBand(IndexedImage& image) {
   DrawText(image, (kScreenWidth - TextWidth(subtitle)) / 2, 74, subtitle, kLight);
 }
 
-// --- small capitals for the labels --------------------------------------------------------------
+// --- small capitals for the labels ---
 
 // 5×5 capitals; an accent takes the two rows above, so a label is 7 rows tall.
 constexpr int kSmallWidth = 5;
@@ -175,7 +175,7 @@ int DrawSmallCaps(IndexedImage& image, int x, int y, std::string_view utf8, uint
   return cursor - x - (kSmallAdvance - kSmallWidth);
 }
 
-// --- the sprites of the page area ---------------------------------------------------------------
+// --- the sprites of the page area ---
 
 struct Label {
   PixelRect rect;
@@ -323,7 +323,7 @@ void DrawPageAreaSprites(IndexedImage& image) {
   DrawPagePictureB(image);
 }
 
-// --- the button bar and its pressed buttons -----------------------------------------------------
+// --- the button bar and its pressed buttons ---
 
 enum class Icon { kLogo, kUpArrow, kHash, kDiskette, kDos };
 

@@ -26,7 +26,7 @@ uint8_t ToBcd(int64_t value) {
 
 }  // namespace
 
-// --- I/O ports and video memory ------------------------------------------------------------------
+// --- I/O ports and video memory ---
 
 uint8_t PortIn(uint16_t port) {
   Machine& m = M();
@@ -85,7 +85,7 @@ void VideoCopyOut(uint16_t offset, uint8_t* target, uint32_t count) {
   m.Charge(static_cast<int64_t>(count) * kVideoAccessNs);
 }
 
-// --- video BIOS --------------------------------------------------------------------------------
+// --- video BIOS ---
 
 bool BiosSetVideoMode(uint8_t mode) {
   Machine& m = M();
@@ -131,7 +131,7 @@ const uint8_t* BiosFont8x8() {
   return FontTable8x8();
 }
 
-// --- Super VGA extension -----------------------------------------------------------------------
+// --- Super VGA extension ---
 
 void SvgaSetBank(uint8_t bank) {
   Machine& m = M();
@@ -153,7 +153,7 @@ bool SvgaStartBit16() {
   return M().vga.StartBit16();
 }
 
-// --- mouse driver --------------------------------------------------------------------------------
+// --- mouse driver ---
 
 void Intr33(MouseRegs& regs) {
   Machine& m = M();
@@ -167,7 +167,7 @@ void Intr33(MouseRegs& regs) {
   m.IdlePoll(PollKind::kInput);
 }
 
-// --- BIOS keyboard and clock ---------------------------------------------------------------------
+// --- BIOS keyboard and clock ---
 
 bool BiosKeyAvailable() {
   Machine& m = M();
@@ -190,7 +190,7 @@ BcdTime BiosReadClock() {
   return {ToBcd(seconds / 3600 % 24), ToBcd(seconds / 60 % 60), ToBcd(seconds % 60)};
 }
 
-// --- console library ---------------------------------------------------------------------------
+// --- console library ---
 
 void ClrScr() {
   Machine& m = M();
@@ -239,7 +239,7 @@ void SpinLoop(uint32_t iterations) {
   M().Wait(static_cast<int64_t>(iterations) * kSpinIterationNs);
 }
 
-// --- DOS files ---------------------------------------------------------------------------------
+// --- DOS files ---
 
 uint16_t DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   return M().dos.Open(name, access, handle);
@@ -278,7 +278,7 @@ uint16_t DosFileSize(DosHandle handle, uint32_t& size) {
   return M().dos.FileSize(handle, size);
 }
 
-// --- the run-time library ------------------------------------------------------------------------
+// --- the run-time library ---
 
 void EndProgram(int exitCode) {
   M().EndProgram(exitCode);
@@ -293,7 +293,7 @@ void SetCloseHandler(std::function<void()> handler) {
   M().SetCloseHandler(std::move(handler));
 }
 
-// --- sound ---------------------------------------------------------------------------------------
+// --- sound ---
 
 SoundOutput& Sound() {
   return M().sound;

@@ -10,20 +10,20 @@ namespace {
 
 constexpr uint8_t kNoDevice = 0xFF;
 
-// --- register fields ---------------------------------------------------------------------------
+// --- register fields ---
 constexpr uint8_t kAttributePaletteCount = 16;
 constexpr uint8_t kAttributeLastRegister = 0x14;
 constexpr uint8_t kAttributeIndexMask = 0x1F;
 constexpr uint8_t kSixBits = 0x3F;
 
-// --- memory ------------------------------------------------------------------------------------
+// --- memory ---
 constexpr uint32_t kAddressMask = kVideoMemorySize - 1;
 constexpr uint32_t kBankSize = 0x10000;
 constexpr uint32_t kPlaneSize = kVideoMemorySize / 4;
 constexpr uint8_t kBlankChar = 0x20;
 constexpr uint8_t kBlankAttribute = 0x07;
 
-// --- the display clock: 25.175 MHz is 1007 clocks every 40,000 ns --------------------------------
+// --- the display clock: 25.175 MHz is 1007 clocks every 40,000 ns ---
 constexpr int64_t kClockNumerator = 1007;
 constexpr int64_t kClockDenominator = 40'000;
 static_assert(kPixelClockHz * kClockDenominator == 1'000'000'000LL * kClockNumerator);
@@ -66,7 +66,7 @@ bool IsPacked(VideoMode mode) {
   return mode == VideoMode::kPacked320x200 || mode == VideoMode::kPacked640x480;
 }
 
-// --- default palettes ----------------------------------------------------------------------------
+// --- default palettes ---
 using Rgb = std::array<uint8_t, 3>;
 using DacTable = std::array<Rgb, 256>;
 
@@ -138,7 +138,8 @@ constexpr DacTable kEgaDefaultTable = MakeEgaDefaultTable();
 constexpr std::array<uint8_t, 16> kEgaAttributePalette = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-// --- planar access: the four planes of one offset handled as one 32-bit word, plane p in byte p --
+// --- planar access ---
+// The four planes of one offset handled as one 32-bit word, plane p in byte p.
 constexpr std::array<uint32_t, 16> MakeNibbleExpansion() {
   std::array<uint32_t, 16> t{};
   for (uint32_t n = 0; n < 16; ++n) {
@@ -203,8 +204,7 @@ Vga::Vga() {
   ResetForMode(VideoMode::kText80x25, 0x03, 0, 0);
 }
 
-// --- BIOS
-// ------------------------------------------------------------------------------------------
+// --- BIOS ---
 
 bool Vga::SetMode(uint8_t biosMode, int64_t nowNs) {
   VideoMode mode;
@@ -392,8 +392,7 @@ void Vga::BiosReadDacBlock(uint16_t first, uint16_t count, uint8_t* rgb) {
   dacLastWasRead_ = true;
 }
 
-// --- I/O ports
-// -------------------------------------------------------------------------------------
+// --- I/O ports ---
 
 uint8_t Vga::PortIn(uint16_t port, int64_t nowNs) {
   switch (port) {
@@ -552,8 +551,7 @@ void Vga::CrtcWrite(uint8_t value) {
   if (cursorRegister && before != value) Touch();
 }
 
-// --- the A000h window
-// ------------------------------------------------------------------------------
+// --- the A000h window ---
 
 uint32_t Vga::PackedAddress(uint16_t offset) const {
   // The bank register has more bits than 512 KB need: the high ones are not decoded.
@@ -620,8 +618,7 @@ void Vga::PlanarWrite(uint16_t offset, uint8_t value) {
   Touch();
 }
 
-// --- the Super VGA extension
-// -----------------------------------------------------------------------
+// --- the Super VGA extension ---
 
 void Vga::SetBank(uint8_t bank) {
   bank_ = bank;
@@ -631,8 +628,7 @@ void Vga::SetStartBit16(bool set) {
   startBit16_ = set;
 }
 
-// --- the display clock
-// -----------------------------------------------------------------------------
+// --- the display clock ---
 
 DisplayTiming Vga::Timing() const {
   const bool lines480 = mode_ == VideoMode::kPlanar640x480 || mode_ == VideoMode::kPacked640x480;
@@ -674,8 +670,7 @@ int64_t Vga::NextRetraceStart(int64_t nowNs) const {
   return epochNs_ + NanosecondsUntil(clocks);
 }
 
-// --- state the scan-out reads
-// ----------------------------------------------------------------------
+// --- state the scan-out reads ---
 
 uint32_t Vga::DisplayStart() const {
   return (startBit16_ ? 0x10000u : 0u) | (uint32_t{crtc_[kCrtcStartHigh]} << 8) |

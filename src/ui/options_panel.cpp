@@ -149,7 +149,7 @@ int LevelKnobRow(int red) {
   return kKnobBaseRow - red;
 }
 
-// --- the values behind the sliders ---------------------------------------------------------------
+// --- the values behind the sliders ---
 
 void ApplyVolume(int volume) {
   Settings().volume = static_cast<int16_t>(volume);
@@ -199,7 +199,7 @@ void ApplyKnobRow(OptionsPanel& panel, Knob knob, int row, int change) {
   }
 }
 
-// --- drags ---------------------------------------------------------------------------------------
+// --- drags ---
 
 // The button was already up when the loop saw the press on this knob.
 void TakeShortPress(Knob knob) {
@@ -249,7 +249,7 @@ void DragKnob(OptionsPanel& panel, Knob knob) {
   if (knob == Knob::Mix) ApplyRate(Settings().mixRate);
 }
 
-// --- the switches --------------------------------------------------------------------------------
+// --- the switches ---
 
 Sprite SwitchFor(int choice) {
   return choice == 2 ? Sprite::SwitchDown : Sprite::SwitchUp;
@@ -278,7 +278,7 @@ void TogglePointer() {
   state.pointerChoice = static_cast<uint8_t>(next);
 }
 
-// --- keys ----------------------------------------------------------------------------------------
+// --- keys ---
 
 // The slider's label and its knob at the row of its value; the track stays as it is.
 void RedrawSlider(OptionsPanel& panel, Knob knob) {
@@ -370,7 +370,7 @@ bool HandleKey(OptionsPanel& panel) {
   return true;
 }
 
-// --- drawing -------------------------------------------------------------------------------------
+// --- drawing ---
 
 void DrawModuleSwitch() {
   Draw(Sprite::LabelModule1, kModule1LabelAt);

@@ -31,7 +31,7 @@
 namespace tl2::testing {
 namespace {
 
-// --- scripts -----------------------------------------------------------------------------------
+// --- scripts ---
 
 // The click on item n's contents line: the page turns that reach it, then the click.
 std::string ClickOn(int item) {
@@ -74,7 +74,7 @@ std::string SaveThenRead() {
 // The no-VGA offer answered y; a key after the unpack.
 const std::string kUnpack = "wait 500\ntype y\nwait 5000\ntype x\n";
 
-// --- configurations ----------------------------------------------------------------------------
+// --- configurations ---
 
 enum class Start { kLater, kLaterLongConfig, kLaterWithSound, kNoConfig };
 
@@ -112,7 +112,7 @@ void PrepareStart(Start start) {
   }
 }
 
-// --- damage ------------------------------------------------------------------------------------
+// --- damage ---
 
 void CutContentAt(size_t size) {
   ChangeContent([size](std::vector<uint8_t>& file) { file.resize(size); });
@@ -223,7 +223,7 @@ bool FrameTwoClipped() {
   return true;
 }
 
-// --- the table ---------------------------------------------------------------------------------
+// --- the table ---
 
 struct Created {
   std::string name;
@@ -597,7 +597,7 @@ const std::vector<BadCase>& Cases() {
   return cases;
 }
 
-// --- what a run reports ------------------------------------------------------------------------
+// --- what a run reports ---
 
 struct Outcome {
   int exitCode = -1;

@@ -62,7 +62,7 @@ bool HaveTool(const std::string& name) {
   return ok;
 }
 
-// --- the articles -----------------------------------------------------------------------------
+// --- the articles ---
 
 int FirstPageOf(int item) {
   int page = 0;
@@ -270,7 +270,7 @@ TEST(DemoArticles, DeliberateLayoutQuirksShowAsIntended) {
   EXPECT_GT(murphy.find("23."), full.read) << "the law after it is not";
 }
 
-// --- the other regions --------------------------------------------------------------------------
+// --- the other regions ---
 
 TEST(DemoRegions, ProgramImageIsAConsistentMzExecutable) {
   const Bytes exe = DemoProgramImage();
@@ -428,7 +428,7 @@ TEST(DemoRegions, UtilityArchivesPassUnzipWithTheirMemberCountsAndFit) {
   fs::remove_all(dir);
 }
 
-// --- the whole magazine -------------------------------------------------------------------------
+// --- the whole magazine ---
 
 class DemoMagazine : public ::testing::Test {
  protected:

@@ -91,7 +91,7 @@ TEST_F(MachineCoreTest, RunErrorReportsOnTheConsoleAndEndsWithItsNumber) {
   EXPECT_EQ(machine_.console.CharAt(0, 0), 'R');
 }
 
-// --- a run-time error report on a screen a person watches -------------------------------------
+// --- a run-time error report on a screen a person watches ---
 
 // Holds reports as the window does; at `inputAt` the user dismisses the report in one way.
 class WatchedHost : public RecordingHost {

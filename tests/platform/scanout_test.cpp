@@ -157,7 +157,7 @@ TEST(ScanOutTest, NothingIsShownWhileTheDisplayIsDisabled) {
   }
 }
 
-// --- text mode ---------------------------------------------------------------------------------
+// --- text mode ---
 
 class ScanOutTextTest : public ::testing::Test {
  protected:
@@ -230,8 +230,7 @@ TEST_F(ScanOutTextTest, CursorFillsTheLastTwoRowsEveryOtherEightFrames) {
   EXPECT_EQ(Shown(0), Expected(true, 16, Yellow(), Blue()));
 }
 
-// --- the mouse pointer
-// -----------------------------------------------------------------------------
+// --- the mouse pointer ---
 
 class ScanOutPointerTest : public ::testing::Test {
  protected:

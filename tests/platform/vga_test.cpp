@@ -39,7 +39,7 @@ void SetPlanes(Vga& vga, uint32_t offset, const Planes& planes) {
   for (int p = 0; p < 4; ++p) vga.MutableMemory()[4 * offset + p] = planes[p];
 }
 
-// --- planar access through the graphics controller -----------------------------------------------
+// --- planar access through the graphics controller ---
 
 class VgaPlanarTest : public ::testing::Test {
  protected:
@@ -172,8 +172,7 @@ TEST_F(VgaPlanarTest, BiosPixelIgnoresTheGraphicsControllerAndTheScreenEdge) {
   EXPECT_EQ(vga_.Memory(), before);
 }
 
-// --- the packed modes and the window
-// ---------------------------------------------------------------
+// --- the packed modes and the window ---
 
 TEST(VgaWindowTest, PackedWindowIsMovedByTheBankInBothModes) {
   for (uint8_t mode : {uint8_t{0x13}, uint8_t{0x5F}}) {
@@ -229,8 +228,7 @@ TEST(VgaWindowTest, TextModeWindowDoesNothing) {
   EXPECT_EQ(vga.Memory(), before);
 }
 
-// --- the DAC
-// ---------------------------------------------------------------------------------------
+// --- the DAC ---
 
 class VgaDacTest : public ::testing::Test {
  protected:
@@ -302,8 +300,7 @@ TEST_F(VgaDacTest, BiosBlocksWrapAndLeaveTheIndexAfterTheBlock) {
   EXPECT_EQ(all[3 * 255], 4);
 }
 
-// --- the attribute controller
-// ----------------------------------------------------------------------
+// --- the attribute controller ---
 
 TEST(VgaAttributeTest, InputStatusReadResetsTheFlipFlopToIndex) {
   Vga vga;
@@ -335,8 +332,7 @@ TEST(VgaAttributeTest, IndexWithoutDisplayEnableBlanksButPaletteWritesStillCount
   EXPECT_TRUE(vga.DisplayEnabled());
 }
 
-// --- mode sets
-// -------------------------------------------------------------------------------------
+// --- mode sets ---
 
 TEST(VgaModeTest, EveryChipNumberSetsTheSuperVgaMode) {
   for (uint8_t mode :
@@ -465,8 +461,7 @@ TEST(VgaModeTest, PackedModesLoadTheStandard256ColourTable) {
   }
 }
 
-// --- the display clock
-// -----------------------------------------------------------------------------
+// --- the display clock ---
 
 struct TimingCase {
   uint8_t mode;
@@ -563,8 +558,7 @@ TEST(VgaRetraceTest, FramesKeepCountingAcrossModeSets) {
   EXPECT_EQ(vga.Frames(), 200u);
 }
 
-// --- ports and change tracking
-// ---------------------------------------------------------------------
+// --- ports and change tracking ---
 
 TEST(VgaPortsTest, RegisterFilesReadBackAndUnknownPortsFloat) {
   Vga vga;

@@ -132,7 +132,8 @@ void ClearLine(int c) {
   pc::VideoFill(offset, 0, kLineBytes);
 }
 
-// Step 8 of both viewers. The time slice keeps a waiting picture from spinning the processor.
+// Both viewers hold the picture until a click or a key; the time slice keeps a waiting picture
+// from spinning the processor.
 void WaitForKeyOrClick() {
   const MouseState& mouse = Records().mouseState;
   while (!KeyPressed() && mouse.leftPressed == 0) pc::ReleaseTimeSlice();

@@ -5,17 +5,16 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 
 namespace {
 
-constexpr uint16_t kInputStatusPort = 0x3DA;
-constexpr uint8_t kRetraceBit = 0x08;
 constexpr int64_t kEmulatedSpanNs = 20'000'000'000LL;
 
 void WaitVerticalRetraceLoop() {
-  while ((pc::PortIn(kInputStatusPort) & kRetraceBit) == 0) {
+  while ((pc::PortIn(pc::kInputStatusPort) & pc::kVerticalRetraceBit) == 0) {
   }
-  while ((pc::PortIn(kInputStatusPort) & kRetraceBit) != 0) {
+  while ((pc::PortIn(pc::kInputStatusPort) & pc::kVerticalRetraceBit) != 0) {
   }
 }
 

@@ -117,7 +117,7 @@ bool PackUtilities(Packer& p) {
   return true;
 }
 
-// --- article pages ---------------------------------------------------------------------------
+// --- article pages ---
 
 bool IsValidUtf8(const Bytes& text) {
   for (size_t i = 0; i < text.size();) {
@@ -262,7 +262,7 @@ bool PackText(Packer& p) {
   return true;
 }
 
-// --- pictures ----------------------------------------------------------------------------------
+// --- pictures ---
 
 bool SizeMatches(const std::string& what, const PictureSlot& slot, const IndexedImage& image,
                  std::string& error) {

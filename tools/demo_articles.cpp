@@ -62,8 +62,7 @@ std::vector<Anchor> PageAnchors() {
   return anchors;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Text as the magazine stores it.
+// --- text as the magazine stores it ---
 
 // A line stays short of the reader's automatic line end at 79; wrapped prose leaves two more
 // columns free, as the magazine's editor did.
@@ -172,7 +171,7 @@ std::vector<std::string> WrapParagraph(const std::string& paragraph) {
   return lines;
 }
 
-// ---------------------------------------------------------------------------------------------
+// --- the texts ---
 // The texts, from the demo's data folder (its README tells a writer how they are written).
 // articles/NNN.txt is the hand-written article of item NNN; articles/filler/ holds the sentences
 // the other articles are made of: NNN-name.txt a pool for the rovat whose header is item NNN,

@@ -16,7 +16,7 @@ namespace tl2::kit {
 
 using Bytes = std::vector<uint8_t>;
 
-// --- articles (demo_articles.cpp) ---------------------------------------------------------------
+// --- articles (demo_articles.cpp) ---
 
 // The stored length of each of the 566 pages (its text and its one page break).
 std::vector<int32_t> DemoPageSizes();
@@ -30,18 +30,18 @@ std::vector<int> DemoArticlesCutShort();
 // pool without sentences, a list of the filler missing or empty. Empty when every file is used.
 std::vector<std::string> DemoArticleDataProblems();
 
-// --- DOS programs (demo_program.cpp) ------------------------------------------------------------
+// --- DOS programs (demo_program.cpp) ---
 
 // A minimal MZ executable whose code prints `message` (code page 437, without the '$') and ends.
 Bytes DosExecutable(std::string_view message);
 // The program image region: an executable that says it holds the magazine's content.
 Bytes DemoProgramImage();
 
-// --- the intro animation (demo_intro.cpp) -------------------------------------------------------
+// --- the intro animation (demo_intro.cpp) ---
 
 Bytes DemoIntroAnimation();
 
-// --- music modules (demo_modules.cpp) -----------------------------------------------------------
+// --- music modules (demo_modules.cpp) ---
 
 enum class DemoTune { kIntro, kSample, kBackground1, kBackground2 };
 // A four-channel "M.K." module with synthesised samples and a tune written out as note lists.
@@ -50,23 +50,23 @@ Bytes DemoModule(DemoTune tune);
 // when every pattern fills its 64 rows as written.
 std::vector<std::string> DemoModuleScoreProblems(DemoTune tune);
 
-// --- utility archives (demo_utilities.cpp) ------------------------------------------------------
+// --- utility archives (demo_utilities.cpp) ---
 
 // Writes the ZIP of utility item 145..148 to `path`.
 bool WriteDemoUtility(int item, const std::filesystem::path& path, std::string& error);
 
-// --- interface pictures (demo_interface.cpp) ----------------------------------------------------
+// --- interface pictures (demo_interface.cpp) ---
 
 IndexedImage DemoSpriteSheet();
 IndexedImage DemoCardScreen();
 IndexedImage DemoTitleBar();
 
-// --- pictures (demo_pictures.cpp) ---------------------------------------------------------------
+// --- pictures (demo_pictures.cpp) ---
 
 // The picture of picture item n at its catalogue size.
 IndexedImage DemoPicture(int item);
 
-// --- drawing on indexed pixels (demo_canvas.cpp) ------------------------------------------------
+// --- drawing on indexed pixels (demo_canvas.cpp) ---
 
 // A pixel rectangle, corners inclusive, clipped to the image when drawn.
 struct PixelRect {

@@ -9,6 +9,7 @@
 
 #include "demo_generators.h"
 #include "platform/cp437.h"
+#include "toolkit/colour_roles.h"
 
 namespace tl2::kit {
 
@@ -19,24 +20,25 @@ constexpr int kScreenHeight = 480;
 constexpr int kTitleBarHeight = 126;
 constexpr int kBarTop = 415;
 
-// Colours of the 16-colour interface; the button faces share one colour but each has its entry,
-// so that a flash lights one button alone.
+// Colours of the 16-colour interface: the magazine's colour roles and the sheet's own colours
+// around them. The button faces share one colour but each has its entry, so that a flash lights
+// one button alone.
 enum InterfaceColour : uint8_t {
-  kBlack = 0,
-  kOptionsFace = 1,
+  kBlack = kBackgroundColour,
+  kOptionsFace = kOptionsFaceColour,
   kNavy = 2,
   kGold = 3,
-  kHeaderRed = 4,
+  kHeaderRed = kHeaderColour,
   kShadow = 5,
-  kExitFace = 6,
-  kBackFace = 7,
-  kPrevArrow = 8,
-  kNextArrow = 9,
-  kMusicFace = 10,
+  kExitFace = kExitFaceColour,
+  kBackFace = kBackFaceColour,
+  kPrevArrow = kPrevArrowColour,
+  kNextArrow = kNextArrowColour,
+  kMusicFace = kMusicFaceColour,
   kLight = 11,
   kBarGround = 12,
-  kEntryText = 13,
-  kSaveFace = 14,
+  kEntryText = kEntryColour,
+  kSaveFace = kSaveFaceColour,
   kWhite = 15,
 };
 
@@ -68,7 +70,7 @@ void DrawShadowedText(IndexedImage& image, int x, int y, std::string_view utf8, 
   DrawText(image, x, y, text, ink, scale);
 }
 
-// --- the title band -----------------------------------------------------------------------------
+// --- the title band ---
 
 // Rows 104-125 stay black: the article header and the cleared bars of the page area live there.
 constexpr int kBannerBottom = 101;
@@ -87,7 +89,7 @@ void DrawTitleBand(IndexedImage& image) {
   DrawText(image, (kScreenWidth - TextWidth(subtitle)) / 2, 74, subtitle, kLight);
 }
 
-// --- small capitals for the labels --------------------------------------------------------------
+// --- small capitals for the labels ---
 
 // 5×5 capitals; an accent takes the two rows above, so a label is 7 rows tall.
 constexpr int kSmallWidth = 5;
@@ -173,7 +175,7 @@ int DrawSmallCaps(IndexedImage& image, int x, int y, std::string_view utf8, uint
   return cursor - x - (kSmallAdvance - kSmallWidth);
 }
 
-// --- the sprites of the page area ---------------------------------------------------------------
+// --- the sprites of the page area ---
 
 struct Label {
   PixelRect rect;
@@ -321,7 +323,7 @@ void DrawPageAreaSprites(IndexedImage& image) {
   DrawPagePictureB(image);
 }
 
-// --- the button bar and its pressed buttons -----------------------------------------------------
+// --- the button bar and its pressed buttons ---
 
 enum class Icon { kLogo, kUpArrow, kHash, kDiskette, kDos };
 

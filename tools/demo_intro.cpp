@@ -51,7 +51,7 @@ struct Scene {
   Palette palette{};
 };
 
-// --- the layout: which palette entries and rows each part owns -----------------------------------
+// --- the layout: which palette entries and rows each part owns ---
 
 constexpr uint8_t kShadowColour = 0;
 constexpr uint8_t kLogoFirst = 1;  // one entry per font row of the title
@@ -124,7 +124,7 @@ Rgb Scale(Rgb colour, int numerator, int denominator) {
           colour.b * numerator / denominator};
 }
 
-// --- the star field --------------------------------------------------------------------------
+// --- the star field ---
 
 int LayerBase(size_t layer) {
   int base = kStarFirst;
@@ -165,7 +165,7 @@ void SetStarColours(Palette& palette, int frame) {
   }
 }
 
-// --- the copper bars -------------------------------------------------------------------------
+// --- the copper bars ---
 
 struct CopperBar {
   Rgb colour;
@@ -198,7 +198,7 @@ void SetCopperColours(Palette& palette, int frame) {
   }
 }
 
-// --- the title -------------------------------------------------------------------------------
+// --- the title ---
 
 Rgb LogoRowColour(int row, int frame) {
   constexpr std::array<Rgb, 8> kChrome = {{{63, 63, 50},
@@ -354,7 +354,7 @@ Scene SceneAt(int frame) {
   return scene;
 }
 
-// --- the chunks ------------------------------------------------------------------------------
+// --- the chunks ---
 
 void PutWord(Bytes& out, size_t at, uint16_t value) {
   out[at] = static_cast<uint8_t>(value & 0xFF);

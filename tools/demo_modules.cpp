@@ -20,7 +20,7 @@ namespace tl2::kit {
 
 namespace {
 
-// --- the tunes ---------------------------------------------------------------------------------
+// --- the tunes ---
 //
 // A tune is a score: a header (title, speed in ticks per row, tempo in BPM, the order of its
 // patterns) and its patterns. A pattern has one line per channel: an instrument, the rows each
@@ -45,7 +45,7 @@ std::string ScoreFileName(DemoTune tune) {
   return "modules/intro.txt";
 }
 
-// --- the module format -------------------------------------------------------------------------
+// --- the module format ---
 
 constexpr int kSampleSlots = 31;
 constexpr int kTitleLength = 20;
@@ -109,7 +109,7 @@ struct Score {
   std::vector<std::string> problems;
 };
 
-// --- reading a score ---------------------------------------------------------------------------
+// --- reading a score ---
 
 // "C-2" → 12, "F#1" → 5; -1 if the text is no note of the three octaves.
 int ParseNote(std::string_view text) {
@@ -286,7 +286,7 @@ void PutSpeedAndTempo(Score& score) {
   if (next < settings.size()) score.problems.push_back("no room for speed and tempo");
 }
 
-// --- synthesis ---------------------------------------------------------------------------------
+// --- synthesis ---
 
 constexpr int kTurn = 1 << 16;     // phase units in one turn
 constexpr int kUnit = 1 << 15;     // fixed-point 1.0 of amplitudes
@@ -472,7 +472,7 @@ std::vector<Sample> Samples() {
           Bell()};
 }
 
-// --- writing the module ------------------------------------------------------------------------
+// --- writing the module ---
 
 void PutBigEndianWord(Bytes& out, size_t at, uint16_t value) {
   out[at] = static_cast<uint8_t>(value >> 8);

@@ -27,7 +27,7 @@ constexpr zip_uint32_t kDosArchiveAttribute = 0x20;
 // Below this, deflating only adds its own overhead.
 constexpr size_t kSmallestDeflated = 256;
 
-// --- the archives --------------------------------------------------------------------------------
+// --- the archives ---
 
 struct Member {
   std::string name;

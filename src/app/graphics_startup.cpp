@@ -15,6 +15,7 @@
 #include "records/records.h"
 #include "toolkit/button_bar.h"
 #include "toolkit/colour_level.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 #include "toolkit/mouse_input.h"
 #include "toolkit/palette_timing.h"
@@ -102,7 +103,7 @@ void PrepareMainScreen() {
   params.bankSave1.assign(kBankSaveSize, 0);
   params.bankSave2.assign(kBankSaveSize, 0);
   LoadInterfaceSprites();
-  SetColor(kTextEntry);
+  SetColor(kEntryColour);
   LoadPageTable();
   BuildCatalogue();
   FillContentsTitles(1);

@@ -99,8 +99,8 @@ int ActOnKey() {
   return code == kKeyEnter ? ChooseByKey() : 0;
 }
 
-// Steps 2 to 6 of a pass, repeated until a key has been read or a line chosen: the item chosen,
-// or 0 after any other key.
+// The polls of a pass, bar, list, hover and keyboard, repeated without showing the pointer again
+// until a key has been read or a line chosen: the item chosen, or 0 after any other key.
 int PollContents() {
   MouseState& mouse = Records().mouseState;
   for (;;) {

@@ -38,7 +38,7 @@ int32_t PictureAreaBase(pc::DosHandle archive);
 uint16_t CopySlice(std::string_view name, int32_t offset, int32_t length,
                    FailurePolicy policy = FailurePolicy::kStop);
 
-// --- shared by the copies of this folder ------------------------------------------------------
+// --- shared by the copies of this folder ---
 
 // Where a slice's offset counts from.
 enum class SliceBase : uint8_t { kFileStart, kPictureArea };

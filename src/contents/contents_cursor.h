@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "records/contents_state.h"
+#include "toolkit/colour_roles.h"
 
 namespace tl2 {
 
@@ -15,8 +16,8 @@ inline constexpr uint16_t kListBandBottom = 406;
 constexpr bool InListBand(uint16_t y) {
   return y >= kListBandTop && y <= kListBandBottom;
 }
-inline constexpr uint8_t kRectShownColour = 4;
-inline constexpr uint8_t kRectOffColour = 0;
+inline constexpr uint8_t kRectShownColour = kHeaderColour;
+inline constexpr uint8_t kRectOffColour = kBackgroundColour;
 
 // The state of a freshly shown contents screen: page 1, item 1, no rectangle.
 void StartContentsCursor();

@@ -4,6 +4,7 @@
 
 #include "archive/catalogue_table.h"
 #include "records/records.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 
 namespace tl2 {

@@ -14,8 +14,6 @@ inline constexpr int16_t kRowPitch = 12;
 inline constexpr int16_t kRowZeroY = 118;  // row r stands at kRowZeroY + kRowPitch * r
 inline constexpr int16_t kFirstRowY = kRowZeroY + kRowPitch;
 inline constexpr int16_t kLastRowY = kRowZeroY + kRowPitch * kContentsRows;
-inline constexpr uint8_t kEntryColour = 13;
-inline constexpr uint8_t kHeaderColour = 4;
 
 // Page 1..4; any other page is taken as the nearest one.
 int ContentsPageFirstItem(int page);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 #include "records/records.h"
 #include "toolkit/palette_timing.h"
 
@@ -30,11 +31,6 @@ constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 constexpr uint32_t kScreenPixels = kScreenWidth * kScreenHeight;
 constexpr int kFullColourPacket = 256;  // a COLOR packet's count of 0
-
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kInputStatusPort = 0x3DA;
-constexpr uint8_t kVerticalRetraceBit = 0x08;
 
 // The last character read matches no stop character until a key has been read.
 constexpr int kNoCharacter = -1;
@@ -110,9 +106,9 @@ void DecodeColor(ChunkReader& in) {
     index = static_cast<uint8_t>(index + in.Byte());
     int count = in.Byte();
     if (count == 0) count = kFullColourPacket;
-    pc::PortOut(kDacWriteIndexPort, index);
+    pc::PortOut(pc::kDacWriteIndexPort, index);
     for (; count > 0 && in.Has(3); --count, ++index) {
-      for (int component = 0; component < 3; ++component) pc::PortOut(kDacDataPort, in.Byte());
+      for (int component = 0; component < 3; ++component) pc::PortOut(pc::kDacDataPort, in.Byte());
     }
   }
 }
@@ -206,7 +202,7 @@ void DecodeChunks(ChunkReader& in, uint16_t chunks) {
 // From wherever the display is now to the end of the next retrace pulse.
 void WaitWholeRetrace() {
   WaitVerticalRetrace();
-  while ((pc::PortIn(kInputStatusPort) & kVerticalRetraceBit) != 0) {
+  while ((pc::PortIn(pc::kInputStatusPort) & pc::kVerticalRetraceBit) != 0) {
   }
 }
 

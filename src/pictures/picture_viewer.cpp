@@ -11,6 +11,7 @@
 #include "records/records.h"
 #include "toolkit/button_bar.h"
 #include "toolkit/colour_level.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/mouse_input.h"
@@ -131,7 +132,8 @@ void ClearLine(int c) {
   pc::VideoFill(offset, 0, kLineBytes);
 }
 
-// Step 8 of both viewers. The time slice keeps a waiting picture from spinning the processor.
+// Both viewers hold the picture until a click or a key; the time slice keeps a waiting picture
+// from spinning the processor.
 void WaitForKeyOrClick() {
   const MouseState& mouse = Records().mouseState;
   while (!KeyPressed() && mouse.leftPressed == 0) pc::ReleaseTimeSlice();

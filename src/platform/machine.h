@@ -110,7 +110,7 @@ class Machine {
   const MachineOptions& Options() const { return options_; }
   Host& GetHost() { return host_; }
 
-  // --- the clock -------------------------------------------------------------------------------
+  // --- the clock ---
   int64_t Now() const { return now_; }
   // Let `ns` of emulated time pass (a delay, a count-down loop); the host is serviced on the way.
   void Wait(int64_t ns);
@@ -133,7 +133,7 @@ class Machine {
   // Runs the host's Service now (a poll that found something still lets the host deliver input).
   void Service();
 
-  // --- the program's end -----------------------------------------------------------------------
+  // --- the program's end ---
   // Exit procedures run, last added first, when the program ends by EndProgram or RunError.
   void AddExitProc(std::function<void()> proc);
   [[noreturn]] void EndProgram(int exitCode);
@@ -145,7 +145,7 @@ class Machine {
   void RequestClose() { closeRequested_ = true; }
   bool Closing() const { return closeRequested_ || closing_; }
 
-  // --- the parts of the PC ---------------------------------------------------------------------
+  // --- the parts of the PC ---
   Vga vga;
   Keyboard keyboard;
   MouseDriver mouse;

@@ -40,7 +40,7 @@ class MouseDriver {
   // Interrupt 33h, as the program calls it.
   void Int33(MouseRegs& regs);
 
-  // --- the host's side ---------------------------------------------------------------------------
+  // --- the host's side ---
   // The pointer is at (x, y) in the driver's coordinates; held to the limits. Calls the handler
   // for movement when the position changes.
   void HostMoveTo(int x, int y);
@@ -50,7 +50,7 @@ class MouseDriver {
   int VirtualWidth() const { return virtualWidth_; }
   int VirtualHeight() const { return virtualHeight_; }
 
-  // --- state for the scan-out and the snapshot ---------------------------------------------------
+  // --- state for the scan-out and the snapshot ---
   bool Present() const { return present_; }
   bool PointerVisible() const { return present_ && visibility_ >= 0; }
   int Visibility() const { return visibility_; }

@@ -2,12 +2,12 @@
 
 #include "platform/font.h"
 #include "platform/machine.h"
+#include "platform/vga_ports.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint16_t kInputStatusPort = 0x3DA;
 
 // The mouse driver follows the card's mode: its coordinates span 640×200 in the 200-line and text
 // modes and 640×480 in the 480-line modes.
@@ -23,7 +23,7 @@ uint8_t ToBcd(int64_t value) {
 
 }  // namespace
 
-// --- I/O ports and video memory ------------------------------------------------------------------
+// --- I/O ports and video memory ---
 
 uint8_t PortIn(uint16_t port) {
   Machine& m = CurrentMachine();
@@ -82,7 +82,7 @@ void VideoCopyOut(uint16_t offset, uint8_t* target, uint32_t count) {
   m.Charge(static_cast<int64_t>(count) * kVideoAccessNs);
 }
 
-// --- video BIOS --------------------------------------------------------------------------------
+// --- video BIOS ---
 
 bool BiosSetVideoMode(uint8_t mode) {
   Machine& m = CurrentMachine();
@@ -128,7 +128,7 @@ const uint8_t* BiosFont8x8() {
   return FontTable8x8();
 }
 
-// --- Super VGA extension -----------------------------------------------------------------------
+// --- Super VGA extension ---
 
 void SvgaSetBank(uint8_t bank) {
   Machine& m = CurrentMachine();
@@ -150,7 +150,7 @@ bool SvgaStartBit16() {
   return CurrentMachine().vga.StartBit16();
 }
 
-// --- mouse driver --------------------------------------------------------------------------------
+// --- mouse driver ---
 
 void Intr33(MouseRegs& regs) {
   Machine& m = CurrentMachine();
@@ -164,7 +164,7 @@ void Intr33(MouseRegs& regs) {
   m.IdlePoll(PollKind::kInput);
 }
 
-// --- BIOS keyboard and clock ---------------------------------------------------------------------
+// --- BIOS keyboard and clock ---
 
 bool BiosKeyAvailable() {
   Machine& m = CurrentMachine();
@@ -187,7 +187,7 @@ BcdTime BiosReadClock() {
   return {ToBcd(seconds / 3600 % 24), ToBcd(seconds / 60 % 60), ToBcd(seconds % 60)};
 }
 
-// --- console library ---------------------------------------------------------------------------
+// --- console library ---
 
 void ClrScr() {
   Machine& m = CurrentMachine();
@@ -236,7 +236,7 @@ void SpinLoop(uint32_t iterations) {
   CurrentMachine().Wait(static_cast<int64_t>(iterations) * kSpinIterationNs);
 }
 
-// --- DOS files ---------------------------------------------------------------------------------
+// --- DOS files ---
 
 uint16_t DosOpen(std::string_view name, DosAccess access, DosHandle& handle) {
   return CurrentMachine().dos.Open(name, access, handle);
@@ -275,7 +275,7 @@ uint16_t DosFileSize(DosHandle handle, uint32_t& size) {
   return CurrentMachine().dos.FileSize(handle, size);
 }
 
-// --- the run-time library ------------------------------------------------------------------------
+// --- the run-time library ---
 
 void EndProgram(int exitCode) {
   CurrentMachine().EndProgram(exitCode);
@@ -290,7 +290,7 @@ void SetCloseHandler(std::function<void()> handler) {
   CurrentMachine().SetCloseHandler(std::move(handler));
 }
 
-// --- sound ---------------------------------------------------------------------------------------
+// --- sound ---
 
 SoundOutput& Sound() {
   return CurrentMachine().sound;

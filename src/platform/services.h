@@ -14,7 +14,7 @@ namespace pc {
 
 class SoundOutput;
 
-// --- I/O ports and video memory (segment A000h) ------------------------------------------------
+// --- I/O ports and video memory (segment A000h) ---
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 // OUT DX, AX: the low byte to `port` (an index), the high byte to `port` + 1 (its data).
@@ -26,7 +26,7 @@ void VideoFill(uint16_t offset, uint8_t value, uint32_t count);
 void VideoCopyIn(uint16_t offset, const uint8_t* source, uint32_t count);
 void VideoCopyOut(uint16_t offset, uint8_t* target, uint32_t count);
 
-// --- video BIOS (interrupt 10h) ----------------------------------------------------------------
+// --- video BIOS (interrupt 10h) ---
 // Function 00h; false when the card has no such mode.
 bool BiosSetVideoMode(uint8_t mode);
 // Function 4F02h (VESA); returns AX: 004Fh done, AH = 1 failed.
@@ -41,16 +41,16 @@ uint8_t BiosDisplayCombination();
 // Function 1130h: the 8×8 character table (256 × 8 bytes).
 const uint8_t* BiosFont8x8();
 
-// --- Super VGA extension (the card layer's bank and start routines end here) -------------------
+// --- Super VGA extension (the card layer's bank and start routines end here) ---
 void SvgaSetBank(uint8_t bank);
 uint8_t SvgaBank();
 void SvgaToggleStartBit16();
 bool SvgaStartBit16();
 
-// --- mouse driver (interrupt 33h) --------------------------------------------------------------
+// --- mouse driver (interrupt 33h) ---
 void Intr33(MouseRegs& regs);
 
-// --- BIOS keyboard (interrupt 16h) and clock (interrupt 1Ah) -----------------------------------
+// --- BIOS keyboard (interrupt 16h) and clock (interrupt 1Ah) ---
 bool BiosKeyAvailable();
 // Waits for a key; scan code in the high byte, character in the low byte.
 uint16_t BiosReadKey();
@@ -61,7 +61,7 @@ struct BcdTime {
 // Function 02h of interrupt 1Ah: the real-time clock.
 BcdTime BiosReadClock();
 
-// --- console library ---------------------------------------------------------------------------
+// --- console library ---
 void ClrScr();
 void Write(std::string_view cp437);
 void WriteLn(std::string_view cp437 = {});
@@ -72,7 +72,7 @@ uint8_t ReadKey();
 // The calibrated millisecond wait.
 void Delay(uint16_t ms);
 
-// --- CPU -----------------------------------------------------------------------------------------
+// --- CPU ---
 // A count-down loop of `iterations` (each kSpinIterationNs long).
 void SpinLoop(uint32_t iterations);
 
@@ -81,7 +81,7 @@ void SpinLoop(uint32_t iterations);
 // frame that would show it. Counts as time spent waiting for input.
 void ReleaseTimeSlice();
 
-// --- DOS files (interrupt 21h) -------------------------------------------------------------------
+// --- DOS files (interrupt 21h) ---
 uint16_t DosOpen(std::string_view name, DosAccess access, DosHandle& handle);
 uint16_t DosCreate(std::string_view name, DosHandle& handle);
 uint16_t DosSeek(DosHandle handle, int32_t offset, DosOrigin origin, uint32_t& position);
@@ -95,9 +95,8 @@ uint16_t DosRename(std::string_view from, std::string_view to);
 uint16_t DosCommit(DosHandle handle);
 uint16_t DosFileSize(DosHandle handle, uint32_t& size);
 
-// --- the run-time library
-// -------------------------------------------------------------------------- Ends the program with
-// `exitCode` after the exit procedures.
+// --- the run-time library ---
+// Ends the program with `exitCode` after the exit procedures.
 [[noreturn]] void EndProgram(int exitCode);
 // "Runtime error N at LOCATION." on the text console and stderr, then ends with N.
 [[noreturn]] void RunError(uint16_t code, std::string_view location);
@@ -105,7 +104,7 @@ void AddExitProc(std::function<void()> proc);
 // What closing the window (or Ctrl+C, or the end of the terminal's input) runs.
 void SetCloseHandler(std::function<void()> handler);
 
-// --- sound ---------------------------------------------------------------------------------------
+// --- sound ---
 SoundOutput& Sound();
 
 }  // namespace pc

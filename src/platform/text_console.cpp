@@ -1,6 +1,7 @@
 #include "platform/text_console.h"
 
 #include "platform/vga.h"
+#include "platform/vga_ports.h"
 
 namespace pc {
 
@@ -12,11 +13,6 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kScrollAttribute = 0x07;
-
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
-constexpr uint8_t kCursorHigh = 0x0E;
-constexpr uint8_t kCursorLow = 0x0F;
 
 // Text memory interleaves the planes: cell i has its character at 4·i (plane 0) and its attribute
 // at 4·i + 1 (plane 1).
@@ -121,9 +117,9 @@ void TextConsole::LineFeed() {
 void TextConsole::SyncCursor() {
   if (vga_ == nullptr) return;
   const auto location = static_cast<uint16_t>(row_ * kColumns + column_);
-  vga_->PortOut(kCrtcIndexPort, kCursorHigh);
+  vga_->PortOut(kCrtcIndexPort, kCrtcCursorHigh);
   vga_->PortOut(kCrtcDataPort, static_cast<uint8_t>(location >> 8));
-  vga_->PortOut(kCrtcIndexPort, kCursorLow);
+  vga_->PortOut(kCrtcIndexPort, kCrtcCursorLow);
   vga_->PortOut(kCrtcDataPort, static_cast<uint8_t>(location & 0xFF));
 }
 

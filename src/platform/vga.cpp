@@ -2,62 +2,28 @@
 
 #include <algorithm>
 
+#include "platform/vga_ports.h"
+
 namespace pc {
 
 namespace {
 
-// --- ports
-// -----------------------------------------------------------------------------------------
-constexpr uint16_t kAttributePort = 0x3C0;
-constexpr uint16_t kAttributeReadPort = 0x3C1;
-constexpr uint16_t kMiscOutputWritePort = 0x3C2;  // input status 0 when read
-constexpr uint16_t kSequencerIndexPort = 0x3C4;
-constexpr uint16_t kSequencerDataPort = 0x3C5;
-constexpr uint16_t kDacReadIndexPort = 0x3C7;
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kMiscOutputReadPort = 0x3CC;
-constexpr uint16_t kGcIndexPort = 0x3CE;
-constexpr uint16_t kGcDataPort = 0x3CF;
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
-constexpr uint16_t kInputStatusPort = 0x3DA;
 constexpr uint8_t kNoDevice = 0xFF;
 
-// --- register indices ----------------------------------------------------------------------------
-constexpr uint8_t kGcSetReset = 0x00;
-constexpr uint8_t kGcEnableSetReset = 0x01;
-constexpr uint8_t kGcColourCompare = 0x02;
-constexpr uint8_t kGcRotate = 0x03;
-constexpr uint8_t kGcReadMap = 0x04;
-constexpr uint8_t kGcMode = 0x05;
-constexpr uint8_t kGcMisc = 0x06;
-constexpr uint8_t kGcColourDontCare = 0x07;
-constexpr uint8_t kGcBitMask = 0x08;
-constexpr uint8_t kSeqMapMask = 0x02;
-constexpr uint8_t kSeqMemoryMode = 0x04;
-constexpr uint8_t kCrtcCursorStart = 0x0A;
-constexpr uint8_t kCrtcCursorEnd = 0x0B;
-constexpr uint8_t kCrtcStartHigh = 0x0C;
-constexpr uint8_t kCrtcStartLow = 0x0D;
-constexpr uint8_t kCrtcCursorHigh = 0x0E;
-constexpr uint8_t kCrtcCursorLow = 0x0F;
-constexpr uint8_t kCursorOffBit = 0x20;
+// --- register fields ---
 constexpr uint8_t kAttributePaletteCount = 16;
-constexpr uint8_t kAttributeModeControl = 0x10;
 constexpr uint8_t kAttributeLastRegister = 0x14;
 constexpr uint8_t kAttributeIndexMask = 0x1F;
-constexpr uint8_t kAttributeDisplayEnable = 0x20;
 constexpr uint8_t kSixBits = 0x3F;
 
-// --- memory ------------------------------------------------------------------------------------
+// --- memory ---
 constexpr uint32_t kAddressMask = kVideoMemorySize - 1;
 constexpr uint32_t kBankSize = 0x10000;
 constexpr uint32_t kPlaneSize = kVideoMemorySize / 4;
 constexpr uint8_t kBlankChar = 0x20;
 constexpr uint8_t kBlankAttribute = 0x07;
 
-// --- the display clock: 25.175 MHz is 1007 clocks every 40,000 ns --------------------------------
+// --- the display clock: 25.175 MHz is 1007 clocks every 40,000 ns ---
 constexpr int64_t kClockNumerator = 1007;
 constexpr int64_t kClockDenominator = 40'000;
 static_assert(kPixelClockHz * kClockDenominator == 1'000'000'000LL * kClockNumerator);
@@ -100,7 +66,7 @@ bool IsPacked(VideoMode mode) {
   return mode == VideoMode::kPacked320x200 || mode == VideoMode::kPacked640x480;
 }
 
-// --- default palettes ----------------------------------------------------------------------------
+// --- default palettes ---
 using Rgb = std::array<uint8_t, 3>;
 using DacTable = std::array<Rgb, 256>;
 
@@ -172,7 +138,8 @@ constexpr DacTable kEgaDefaultTable = MakeEgaDefaultTable();
 constexpr std::array<uint8_t, 16> kEgaAttributePalette = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
-// --- planar access: the four planes of one offset handled as one 32-bit word, plane p in byte p --
+// --- planar access ---
+// The four planes of one offset handled as one 32-bit word, plane p in byte p.
 constexpr std::array<uint32_t, 16> MakeNibbleExpansion() {
   std::array<uint32_t, 16> t{};
   for (uint32_t n = 0; n < 16; ++n) {
@@ -237,8 +204,7 @@ Vga::Vga() {
   ResetForMode(VideoMode::kText80x25, 0x03, 0, 0);
 }
 
-// --- BIOS
-// ------------------------------------------------------------------------------------------
+// --- BIOS ---
 
 bool Vga::SetMode(uint8_t biosMode, int64_t nowNs) {
   VideoMode mode;
@@ -426,8 +392,7 @@ void Vga::BiosReadDacBlock(uint16_t first, uint16_t count, uint8_t* rgb) {
   dacLastWasRead_ = true;
 }
 
-// --- I/O ports
-// -------------------------------------------------------------------------------------
+// --- I/O ports ---
 
 uint8_t Vga::PortIn(uint16_t port, int64_t nowNs) {
   switch (port) {
@@ -518,7 +483,8 @@ uint8_t Vga::InputStatus(int64_t nowNs) {
       clocks % kClocksPerLine >= kActiveClocksPerLine || line >= timing.activeLines;
   const bool retrace = line >= timing.vsyncStart && line < timing.vsyncStart + kVsyncLines;
   NoteStatusRead(retrace);
-  return static_cast<uint8_t>((retrace ? 0x08 : 0x00) | (blanked ? 0x01 : 0x00));
+  return static_cast<uint8_t>((retrace ? kVerticalRetraceBit : 0) |
+                              (blanked ? kDisplayBlankedBit : 0));
 }
 
 void Vga::NoteStatusRead(bool retrace) {
@@ -595,8 +561,7 @@ void Vga::CrtcWrite(uint8_t value) {
   if (cursorRegister && before != value) Touch();
 }
 
-// --- the A000h window
-// ------------------------------------------------------------------------------
+// --- the A000h window ---
 
 uint32_t Vga::PackedAddress(uint16_t offset) const {
   // The bank register has more bits than 512 KB need: the high ones are not decoded.
@@ -621,7 +586,7 @@ void Vga::WindowWrite(uint16_t offset, uint8_t value) {
 uint8_t Vga::PlanarRead(uint16_t offset) {
   const uint8_t* cell = &memory_[4 * uint32_t{offset}];
   for (int p = 0; p < 4; ++p) latches_[p] = cell[p];
-  if ((gc_[kGcMode] & 0x08) == 0) return latches_[gc_[kGcReadMap] & 3];
+  if ((gc_[kGcMode] & kGcReadModeBit) == 0) return latches_[gc_[kGcReadMap] & 3];
   // Colour compare: a bit is set where every plane that is cared about matches the compare colour.
   const uint32_t cared = kPlanesOf[gc_[kGcColourDontCare] & 0x0F];
   const uint32_t differs = (LoadPlanes(cell) ^ kPlanesOf[gc_[kGcColourCompare] & 0x0F]) & cared;
@@ -635,7 +600,7 @@ void Vga::PlanarWrite(uint16_t offset, uint8_t value) {
   const uint8_t rotate = gc_[kGcRotate];
   uint8_t bitMask = gc_[kGcBitMask];
   uint32_t data;
-  switch (gc_[kGcMode] & 3) {
+  switch (gc_[kGcMode] & kGcWriteModeBits) {
     case 0: {
       const uint32_t enabled = kPlanesOf[gc_[kGcEnableSetReset] & 0x0F];
       data = ((RotateRight(value, rotate) * kEveryPlane) & ~enabled) |
@@ -663,8 +628,7 @@ void Vga::PlanarWrite(uint16_t offset, uint8_t value) {
   Touch();
 }
 
-// --- the Super VGA extension
-// -----------------------------------------------------------------------
+// --- the Super VGA extension ---
 
 void Vga::SetBank(uint8_t bank) {
   bank_ = bank;
@@ -674,8 +638,7 @@ void Vga::SetStartBit16(bool set) {
   startBit16_ = set;
 }
 
-// --- the display clock
-// -----------------------------------------------------------------------------
+// --- the display clock ---
 
 DisplayTiming Vga::Timing() const {
   const bool lines480 = mode_ == VideoMode::kPlanar640x480 || mode_ == VideoMode::kPacked640x480;
@@ -717,8 +680,7 @@ int64_t Vga::NextRetraceStart(int64_t nowNs) const {
   return epochNs_ + NanosecondsUntil(clocks);
 }
 
-// --- state the scan-out reads
-// ----------------------------------------------------------------------
+// --- state the scan-out reads ---
 
 uint32_t Vga::DisplayStart() const {
   return (startBit16_ ? 0x10000u : 0u) | (uint32_t{crtc_[kCrtcStartHigh]} << 8) |

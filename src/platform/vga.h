@@ -34,7 +34,7 @@ class Vga {
  public:
   Vga();
 
-  // --- BIOS ------------------------------------------------------------------------------------
+  // --- BIOS ---
   // Video BIOS service 00h. Known numbers: 03h, 12h, 13h, and the 640×480×256 mode numbers of the
   // Super VGA chips the magazine knows (the emulated card answers to all of them). A mode set
   // clears video memory, loads the mode's default palette and restarts the display clock at `now`.
@@ -50,19 +50,19 @@ class Vga {
   void BiosWriteDacBlock(uint16_t first, uint16_t count, const uint8_t* rgb);
   void BiosReadDacBlock(uint16_t first, uint16_t count, uint8_t* rgb);
 
-  // --- I/O ports and the A000h window ----------------------------------------------------------
+  // --- I/O ports and the A000h window ---
   uint8_t PortIn(uint16_t port, int64_t nowNs);
   void PortOut(uint16_t port, uint8_t value);
   uint8_t WindowRead(uint16_t offset);
   void WindowWrite(uint16_t offset, uint8_t value);
 
-  // --- the Super VGA extension: a bank for the window, bit 16 of the display start --------------
+  // --- the Super VGA extension: a bank for the window, bit 16 of the display start ---
   void SetBank(uint8_t bank);
   uint8_t Bank() const { return bank_; }
   void SetStartBit16(bool set);
   bool StartBit16() const { return startBit16_; }
 
-  // --- the display clock -----------------------------------------------------------------------
+  // --- the display clock ---
   DisplayTiming Timing() const;
   // True while the vertical retrace pulse is on at `now` (input status bit 3).
   bool InRetrace(int64_t nowNs) const;
@@ -80,7 +80,7 @@ class Vga {
   // and then waited for the retrace to show it, as an animation presents its frames.
   uint64_t FramesPresented() const { return framesPresented_; }
 
-  // --- state the scan-out reads ----------------------------------------------------------------
+  // --- state the scan-out reads ---
   VideoMode Mode() const { return mode_; }
   uint8_t BiosMode() const { return biosMode_; }   // the number last set (03h, 12h, 13h, 61h, …)
   uint16_t VesaMode() const { return vesaMode_; }  // 0 unless the mode came from 4F02h

@@ -12,6 +12,7 @@
 #include "records/archive_layout.h"
 #include "records/records.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/mouse_input.h"

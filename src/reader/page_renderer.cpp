@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "records/records.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 
 namespace tl2 {

@@ -63,7 +63,7 @@ void LoadInterfaceSprites() {
 }
 
 void ClearTextArea() {
-  SetFillStyle(kEmptyFill, 0);
+  SetFillStyle(kEmptyFill, kBackgroundColour);
   if (BarRecords().HeaderShown) {
     ClearBarArea(kClearBelowHeader);
   } else {

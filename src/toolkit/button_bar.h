@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 
 namespace tl2 {
@@ -66,13 +67,13 @@ struct BarButton {
   int lastColumn;
   uint8_t entry;
 };
-inline constexpr BarButton kPrevArrowButton{25, 53, 8};
-inline constexpr BarButton kOptionsButton{75, 190, 1};
-inline constexpr BarButton kBackButton{204, 256, 7};
-inline constexpr BarButton kMusicButton{290, 360, 10};
-inline constexpr BarButton kSaveButton{380, 445, 14};
-inline constexpr BarButton kExitButton{452, 546, 6};
-inline constexpr BarButton kNextArrowButton{572, 600, 9};
+inline constexpr BarButton kPrevArrowButton{25, 53, kPrevArrowColour};
+inline constexpr BarButton kOptionsButton{75, 190, kOptionsFaceColour};
+inline constexpr BarButton kBackButton{204, 256, kBackFaceColour};
+inline constexpr BarButton kMusicButton{290, 360, kMusicFaceColour};
+inline constexpr BarButton kSaveButton{380, 445, kSaveFaceColour};
+inline constexpr BarButton kExitButton{452, 546, kExitFaceColour};
+inline constexpr BarButton kNextArrowButton{572, 600, kNextArrowColour};
 
 constexpr bool InColumns(const BarButton& button, int x) {
   return x >= button.firstColumn && x <= button.lastColumn;

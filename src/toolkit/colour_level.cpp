@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/records.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/palette_timing.h"
 
 namespace tl2 {
@@ -16,7 +17,7 @@ void RampTextEntry(int from, int to) {
   for (int i = from;; i += step) {
     const auto level = static_cast<uint8_t>(i);
     SetDacEntry(level, static_cast<uint8_t>(level + kTextGreenStep),
-                static_cast<uint8_t>(level + kTextBlueStep), kTextEntry, kColourRampDelayMs);
+                static_cast<uint8_t>(level + kTextBlueStep), kEntryColour, kColourRampDelayMs);
     if (i == to) return;
   }
 }
@@ -24,7 +25,7 @@ void RampTextEntry(int from, int to) {
 }  // namespace
 
 void RestoreColourLevel() {
-  GetDacEntry(kTextEntry);
+  GetDacEntry(kEntryColour);
   const int red = Records().palette.LastReadColour[0];
   int16_t& level = Records().config.colourLevel;
   if (!Records().state.configLoaded) {

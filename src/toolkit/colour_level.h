@@ -6,10 +6,6 @@
 
 namespace tl2 {
 
-// The palette entry of all running text, and how far its green and blue stand above its red.
-inline constexpr uint8_t kTextEntry = 13;
-inline constexpr uint8_t kTextGreenStep = 10;
-inline constexpr uint8_t kTextBlueStep = 15;
 inline constexpr uint16_t kColourRampDelayMs = 3;
 
 // A later start ramps entry 13 to the stored colourLevel; a first start takes the picture's level.

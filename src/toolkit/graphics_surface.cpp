@@ -4,21 +4,11 @@
 #include <utility>
 
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 #include "records/records.h"
 
 namespace tl2 {
 namespace {
-
-// Graphics controller and sequencer ports and the registers the driver uses.
-constexpr uint16_t kSequencerIndex = 0x3C4;
-constexpr uint8_t kSeqMapMask = 0x02;
-constexpr uint16_t kGcIndex = 0x3CE;
-constexpr uint8_t kGcSetReset = 0x00;
-constexpr uint8_t kGcEnableSetReset = 0x01;
-constexpr uint8_t kGcDataRotate = 0x03;
-constexpr uint8_t kGcReadMapSelect = 0x04;
-constexpr uint8_t kGcMode = 0x05;
-constexpr uint8_t kGcBitMask = 0x08;
 
 constexpr uint8_t kAllPlanes = 0x0F;
 constexpr int kPlanes = 4;
@@ -40,36 +30,36 @@ int Coord(int v) {
 }
 
 void SetGc(uint8_t index, uint8_t value) {
-  pc::PortOutW(kGcIndex, static_cast<uint16_t>(index | (value << 8)));
+  pc::PortOutW(pc::kGcIndexPort, static_cast<uint16_t>(index | (value << 8)));
 }
 
 void SetMapMask(uint8_t planes) {
-  pc::PortOutW(kSequencerIndex, static_cast<uint16_t>(kSeqMapMask | (planes << 8)));
+  pc::PortOutW(pc::kSequencerIndexPort, static_cast<uint16_t>(pc::kSeqMapMask | (planes << 8)));
 }
 
 // Write mode 0, values replace, all planes: the base of every drawing operation.
 void BeginDrawing() {
-  SetGc(kGcMode, 0x00);
-  SetGc(kGcDataRotate, 0x00);
+  SetGc(pc::kGcMode, 0x00);
+  SetGc(pc::kGcRotate, 0x00);
   SetMapMask(kAllPlanes);
 }
 
 // Every CPU write then paints `colour` into the pixels its bit mask selects.
 void BeginSolid(uint8_t colour) {
   BeginDrawing();
-  SetGc(kGcSetReset, colour & kMaxColour);
-  SetGc(kGcEnableSetReset, kAllPlanes);
+  SetGc(pc::kGcSetReset, colour & kMaxColour);
+  SetGc(pc::kGcEnableSetReset, kAllPlanes);
 }
 
 // The BIOS's register values again, so that code writing to the screen directly (the picture
 // decoder) finds all planes enabled, no set/reset and every bit open.
 void EndDrawing() {
-  SetGc(kGcSetReset, 0x00);
-  SetGc(kGcEnableSetReset, 0x00);
-  SetGc(kGcDataRotate, 0x00);
-  SetGc(kGcReadMapSelect, 0x00);
-  SetGc(kGcMode, 0x00);
-  SetGc(kGcBitMask, 0xFF);
+  SetGc(pc::kGcSetReset, 0x00);
+  SetGc(pc::kGcEnableSetReset, 0x00);
+  SetGc(pc::kGcRotate, 0x00);
+  SetGc(pc::kGcReadMap, 0x00);
+  SetGc(pc::kGcMode, 0x00);
+  SetGc(pc::kGcBitMask, 0xFF);
   SetMapMask(kAllPlanes);
 }
 
@@ -79,7 +69,7 @@ uint16_t ByteOffset(int x, int y) {
 
 // Pixels of a byte that keep their old value come from the latches, loaded by the read.
 void WriteMasked(uint16_t offset, uint8_t mask, uint8_t value) {
-  SetGc(kGcBitMask, mask);
+  SetGc(pc::kGcBitMask, mask);
   if (mask != 0xFF) (void)pc::VideoRead(offset);
   pc::VideoWrite(offset, value);
 }
@@ -102,7 +92,7 @@ void SolidSpan(int y, int x1, int x2) {
   }
   WriteMasked(static_cast<uint16_t>(base + first), LeftMask(x1), 0xFF);
   if (last - first > 1) {
-    SetGc(kGcBitMask, 0xFF);
+    SetGc(pc::kGcBitMask, 0xFF);
     pc::VideoFill(static_cast<uint16_t>(base + first + 1), 0xFF,
                   static_cast<uint32_t>(last - first - 1));
   }
@@ -174,7 +164,7 @@ Clip ClipImage(int x, int y, const Image& image) {
 void CaptureRow(int x, int y, const Clip& clip, int screenY, Image& image) {
   uint8_t* row = image.pixels.data() + static_cast<size_t>(screenY - y) * image.width;
   for (int plane = 0; plane < kPlanes; ++plane) {
-    SetGc(kGcReadMapSelect, static_cast<uint8_t>(plane));
+    SetGc(pc::kGcReadMap, static_cast<uint8_t>(plane));
     for (int column = clip.x1 / 8; column <= clip.x2 / 8; ++column) {
       const uint8_t bits = pc::VideoRead(static_cast<uint16_t>(screenY * kBytesPerRow + column));
       for (int sx = std::max(column * 8, clip.x1); sx <= std::min(column * 8 + 7, clip.x2); ++sx) {

@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 #include "records/records.h"
 
 namespace tl2 {
 namespace {
 
-constexpr uint16_t kAttributePort = 0x3C0;
-constexpr uint16_t kDacReadIndexPort = 0x3C7;
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kInputStatusPort = 0x3DA;
-constexpr uint8_t kVerticalRetraceBit = 0x08;
-constexpr uint8_t kAttributeDisplayOn = 0x20;
 constexpr int kAttributeColours = 16;
 constexpr uint32_t kFullCountDown = 65536;
 // A fade ends in the first pass in which this many entries were already at their target.
@@ -26,13 +20,13 @@ PaletteRecords& Palettes() {
 
 // One pass of FadeToBlack over the DAC, which the index written before has pointed at entry 0.
 void WriteDarkeningPass(const Palette& work) {
-  pc::PortOut(kDacWriteIndexPort, 0);
+  pc::PortOut(pc::kDacWriteIndexPort, 0);
   WaitVerticalRetrace();
   for (int i = 0; i < kPaletteBytes; i += 3) {
-    pc::PortOut(kDacDataPort, work[i]);
+    pc::PortOut(pc::kDacDataPort, work[i]);
     BusyDelay(Palettes().FadeDelay);
-    pc::PortOut(kDacDataPort, work[i + 1]);
-    pc::PortOut(kDacDataPort, work[i + 2]);
+    pc::PortOut(pc::kDacDataPort, work[i + 1]);
+    pc::PortOut(pc::kDacDataPort, work[i + 2]);
   }
 }
 
@@ -51,7 +45,7 @@ bool Darken(Palette& work) {
 bool WriteRisingEntry(uint8_t* work, const uint8_t* target) {
   bool settled = true;
   for (int c = 0; c < 3; ++c) {
-    pc::PortOut(kDacDataPort, work[c]);
+    pc::PortOut(pc::kDacDataPort, work[c]);
     if (work[c] != target[c]) {
       ++work[c];
       settled = false;
@@ -101,16 +95,16 @@ bool SameTime(const pc::BcdTime& a, const pc::BcdTime& b) {
 }  // namespace
 
 void SetDacEntry(uint8_t red, uint8_t green, uint8_t blue, uint8_t entry, uint16_t delayMs) {
-  pc::PortOut(kDacWriteIndexPort, entry);
-  pc::PortOut(kDacDataPort, red);
-  pc::PortOut(kDacDataPort, green);
-  pc::PortOut(kDacDataPort, blue);
+  pc::PortOut(pc::kDacWriteIndexPort, entry);
+  pc::PortOut(pc::kDacDataPort, red);
+  pc::PortOut(pc::kDacDataPort, green);
+  pc::PortOut(pc::kDacDataPort, blue);
   if (delayMs != 0) pc::Delay(delayMs);
 }
 
 void GetDacEntry(uint8_t entry) {
-  pc::PortOut(kDacReadIndexPort, entry);
-  for (uint8_t& c : Palettes().LastReadColour) c = pc::PortIn(kDacDataPort);
+  pc::PortOut(pc::kDacReadIndexPort, entry);
+  for (uint8_t& c : Palettes().LastReadColour) c = pc::PortIn(pc::kDacDataPort);
 }
 
 void ReadDacBlock() {
@@ -132,8 +126,8 @@ void RestorePalette() {
 void FadeToBlack() {
   Palettes().FadeDelay = Records().pictureParams.fadeDelay;
   Palette& work = Palettes().FadeWorkPalette;
-  pc::PortOut(kDacReadIndexPort, 0);
-  for (uint8_t& c : work) c = pc::PortIn(kDacDataPort);
+  pc::PortOut(pc::kDacReadIndexPort, 0);
+  for (uint8_t& c : work) c = pc::PortIn(pc::kDacDataPort);
   do {
     WriteDarkeningPass(work);
   } while (Darken(work));
@@ -144,21 +138,21 @@ void FadeInPalette() {
   Palette& work = Palettes().FadeWorkPalette;
   work.fill(0);
   // Set once: after entry 255 the DAC's write index wraps to 0 by itself.
-  pc::PortOut(kDacWriteIndexPort, 0);
+  pc::PortOut(pc::kDacWriteIndexPort, 0);
   while (WriteRisingPass(work, Palettes().PaletteBuffer)) WaitVerticalRetrace();
 }
 
 void SetIdentityAttributePalette() {
-  (void)pc::PortIn(kInputStatusPort);  // the attribute controller expects an index next
+  (void)pc::PortIn(pc::kInputStatusPort);  // the attribute controller expects an index next
   for (int i = 0; i < kAttributeColours; ++i) {
-    pc::PortOut(kAttributePort, static_cast<uint8_t>(i));
-    pc::PortOut(kAttributePort, static_cast<uint8_t>(i));
+    pc::PortOut(pc::kAttributePort, static_cast<uint8_t>(i));
+    pc::PortOut(pc::kAttributePort, static_cast<uint8_t>(i));
   }
-  pc::PortOut(kAttributePort, kAttributeDisplayOn);
+  pc::PortOut(pc::kAttributePort, pc::kAttributeDisplayEnable);
 }
 
 void WaitVerticalRetrace() {
-  while ((pc::PortIn(kInputStatusPort) & kVerticalRetraceBit) == 0) {
+  while ((pc::PortIn(pc::kInputStatusPort) & pc::kVerticalRetraceBit) == 0) {
   }
 }
 

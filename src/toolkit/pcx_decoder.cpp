@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 #include "records/archive_layout.h"
 #include "records/records.h"
 #include "toolkit/palette_timing.h"
@@ -17,12 +18,6 @@ constexpr uint8_t kRunFlags = 0xC0;
 constexpr uint8_t kRunCountMask = 0x3F;
 constexpr uint8_t kPaletteMarker = 0x0C;
 
-constexpr uint16_t kGcIndexPort = 0x3CE;
-constexpr uint16_t kGcDataPort = 0x3CF;
-constexpr uint8_t kGcRotate = 0x03;
-constexpr uint8_t kGcMode = 0x05;
-constexpr uint8_t kGcBitMask = 0x08;
-constexpr uint8_t kWriteModeBits = 0x03;
 constexpr uint8_t kWriteMode2 = 0x02;
 
 constexpr int32_t kPlanarWidth = 640;
@@ -155,15 +150,15 @@ void ReadPalette(PcxSource& source) {
 }
 
 void WriteGc(uint8_t index, uint8_t value) {
-  pc::PortOut(kGcIndexPort, index);
-  pc::PortOut(kGcDataPort, value);
+  pc::PortOut(pc::kGcIndexPort, index);
+  pc::PortOut(pc::kGcDataPort, value);
 }
 
 void SetWriteMode2() {
-  pc::PortOut(kGcIndexPort, kGcMode);
-  const uint8_t mode = pc::PortIn(kGcDataPort);
-  pc::PortOut(kGcDataPort, static_cast<uint8_t>((mode & ~kWriteModeBits) | kWriteMode2));
-  WriteGc(kGcRotate, 0);
+  pc::PortOut(pc::kGcIndexPort, pc::kGcMode);
+  const uint8_t mode = pc::PortIn(pc::kGcDataPort);
+  pc::PortOut(pc::kGcDataPort, static_cast<uint8_t>((mode & ~pc::kGcWriteModeBits) | kWriteMode2));
+  WriteGc(pc::kGcRotate, 0);
 }
 
 // The planar pen: the byte address and the pixel's bit in it.
@@ -186,7 +181,7 @@ struct PlanarPen {
       return;
     }
     pc::VideoRead(address);  // loads the latches: the other seven pixels of the byte stay
-    WriteGc(kGcBitMask, mask);
+    WriteGc(pc::kGcBitMask, mask);
     pc::VideoWrite(address, value);
     mask = static_cast<uint8_t>((mask >> 1) | (mask << 7));
     if (mask == kLeftPixelBit) ++address;

@@ -1,15 +1,12 @@
 #include "toolkit/svga_cards.h"
 
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 #include "records/records.h"
 
 namespace tl2 {
 namespace {
 
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
-constexpr uint8_t kCrtcStartHigh = 0x0C;
-constexpr uint8_t kCrtcStartLow = 0x0D;
 constexpr uint16_t kVesaFailed = 0x01;
 
 constexpr CardRow Bios(std::string_view name, char key, uint16_t mode) {
@@ -56,13 +53,13 @@ bool IsVesaCard() {
 }
 
 void WriteCrtc(uint8_t index, uint8_t value) {
-  pc::PortOut(kCrtcIndexPort, index);
-  pc::PortOut(kCrtcDataPort, value);
+  pc::PortOut(pc::kCrtcIndexPort, index);
+  pc::PortOut(pc::kCrtcDataPort, value);
 }
 
 uint8_t ReadCrtc(uint8_t index) {
-  pc::PortOut(kCrtcIndexPort, index);
-  return pc::PortIn(kCrtcDataPort);
+  pc::PortOut(pc::kCrtcIndexPort, index);
+  return pc::PortIn(pc::kCrtcDataPort);
 }
 
 }  // namespace
@@ -107,14 +104,14 @@ void SelectBank(uint8_t bank) {
 }
 
 uint16_t GetDisplayStart() {
-  const uint8_t high = ReadCrtc(kCrtcStartHigh);
-  const uint8_t low = ReadCrtc(kCrtcStartLow);
+  const uint8_t high = ReadCrtc(pc::kCrtcStartHigh);
+  const uint8_t low = ReadCrtc(pc::kCrtcStartLow);
   return static_cast<uint16_t>((high << 8) | low);
 }
 
 void SetDisplayStart(uint16_t start) {
-  WriteCrtc(kCrtcStartHigh, static_cast<uint8_t>(start >> 8));
-  WriteCrtc(kCrtcStartLow, static_cast<uint8_t>(start & 0xFF));
+  WriteCrtc(pc::kCrtcStartHigh, static_cast<uint8_t>(start >> 8));
+  WriteCrtc(pc::kCrtcStartLow, static_cast<uint8_t>(start & 0xFF));
 }
 
 void ToggleStartBit16() {

@@ -4,13 +4,12 @@
 #include <string_view>
 
 #include "archive/catalogue_table.h"
+#include "toolkit/colour_roles.h"
 
 namespace tl2 {
 namespace {
 
 constexpr int16_t kCreditsX = 32;
-constexpr uint8_t kEntryColour = 13;
-constexpr uint8_t kHeaderColour = 4;
 
 // The two editors, and the ten who helped: the handles that sign the contents lines.
 constexpr std::array<std::string_view, 2> kEditors = {"BAGOLY", "SUSZTER"};

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "records/records.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/mouse_input.h"
@@ -16,9 +17,6 @@
 
 namespace tl2 {
 namespace {
-
-constexpr uint8_t kTextEntry = 13;
-constexpr uint8_t kTextColour = 13;
 
 // A knob's top row is this far above its value's zero; the rows run upwards as the value grows.
 constexpr int kKnobBaseRow = 213;
@@ -151,7 +149,7 @@ int LevelKnobRow(int red) {
   return kKnobBaseRow - red;
 }
 
-// --- the values behind the sliders ---------------------------------------------------------------
+// --- the values behind the sliders ---
 
 void ApplyVolume(int volume) {
   Settings().volume = static_cast<int16_t>(volume);
@@ -165,15 +163,15 @@ void ApplyRate(int rate) {
 
 // Only after a change: the panel opens without the number.
 void ShowRate() {
-  SetFillStyle(kEmptyFill, 0);
+  SetFillStyle(kEmptyFill, kBackgroundColour);
   Bar(kRateArea.x1, kRateArea.y1, kRateArea.x2, kRateArea.y2);
-  SetColor(kTextColour);
+  SetColor(kEntryColour);
   OutTextXY(kRateArea.x1, kRateArea.y1, std::to_string(Settings().mixRate));
   OutTextXY(kRateUnitAt.x, kRateUnitAt.y, "KHz");
 }
 
 void ReadLevel(OptionsPanel& panel) {
-  GetDacEntry(kTextEntry);
+  GetDacEntry(kEntryColour);
   panel.level = Records().palette.LastReadColour;
 }
 
@@ -181,7 +179,7 @@ void WriteLevel(OptionsPanel& panel, int change) {
   for (uint8_t& c : panel.level) {
     c = static_cast<uint8_t>(std::clamp<int>(c + change, 0, kMaxComponent));
   }
-  SetDacEntry(panel.level[0], panel.level[1], panel.level[2], kTextEntry, 0);
+  SetDacEntry(panel.level[0], panel.level[1], panel.level[2], kEntryColour, 0);
 }
 
 // The knob has moved to `row`, `change` rows up (+1) or down (−1).
@@ -201,7 +199,7 @@ void ApplyKnobRow(OptionsPanel& panel, Knob knob, int row, int change) {
   }
 }
 
-// --- drags ---------------------------------------------------------------------------------------
+// --- drags ---
 
 // The button was already up when the loop saw the press on this knob.
 void TakeShortPress(Knob knob) {
@@ -251,7 +249,7 @@ void DragKnob(OptionsPanel& panel, Knob knob) {
   if (knob == Knob::Mix) ApplyRate(Settings().mixRate);
 }
 
-// --- the switches --------------------------------------------------------------------------------
+// --- the switches ---
 
 Sprite SwitchFor(int choice) {
   return choice == 2 ? Sprite::SwitchDown : Sprite::SwitchUp;
@@ -280,7 +278,7 @@ void TogglePointer() {
   state.pointerChoice = static_cast<uint8_t>(next);
 }
 
-// --- keys ----------------------------------------------------------------------------------------
+// --- keys ---
 
 // The slider's label and its knob at the row of its value; the track stays as it is.
 void RedrawSlider(OptionsPanel& panel, Knob knob) {
@@ -372,7 +370,7 @@ bool HandleKey(OptionsPanel& panel) {
   return true;
 }
 
-// --- drawing -------------------------------------------------------------------------------------
+// --- drawing ---
 
 void DrawModuleSwitch() {
   Draw(Sprite::LabelModule1, kModule1LabelAt);

@@ -32,7 +32,7 @@
 namespace tl2::testing {
 namespace {
 
-// --- scripts -----------------------------------------------------------------------------------
+// --- scripts ---
 
 // The click on item n's contents line: the page turns that reach it, then the click.
 std::string ClickOn(int item) {
@@ -75,7 +75,7 @@ std::string SaveThenRead() {
 // The no-VGA offer answered y; a key after the unpack.
 const std::string kUnpack = "wait 500\ntype y\nwait 5000\ntype x\n";
 
-// --- configurations ----------------------------------------------------------------------------
+// --- configurations ---
 
 enum class Start { kLater, kLaterLongConfig, kLaterWithSound, kNoConfig };
 
@@ -113,7 +113,7 @@ void PrepareStart(Start start) {
   }
 }
 
-// --- damage ------------------------------------------------------------------------------------
+// --- damage ---
 
 void CutContentAt(size_t size) {
   ChangeContent([size](std::vector<uint8_t>& file) { file.resize(size); });
@@ -224,7 +224,7 @@ bool FrameTwoClipped(const pc::Vga& vga) {
   return true;
 }
 
-// --- the table ---------------------------------------------------------------------------------
+// --- the table ---
 
 struct Created {
   std::string name;
@@ -598,7 +598,7 @@ const std::vector<BadCase>& Cases() {
   return cases;
 }
 
-// --- what a run reports ------------------------------------------------------------------------
+// --- what a run reports ---
 
 struct Outcome {
   int exitCode = -1;

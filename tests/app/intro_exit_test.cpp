@@ -24,7 +24,7 @@ std::vector<uint8_t> BytesOf(const Config& c) {
   return {bytes.begin(), bytes.end()};
 }
 
-// --- writing "tl2.cfg" -------------------------------------------------------------------------
+// --- writing "tl2.cfg" ---
 
 class ConfigWriteTest : public MachineTest {
  protected:
@@ -76,7 +76,7 @@ TEST_F(ConfigWriteTest, TheVolumeStandsInBytesSevenAndEight) {
   EXPECT_EQ(bytes[7], 0);
 }
 
-// --- the end of a run --------------------------------------------------------------------------
+// --- the end of a run ---
 
 class ExitTest : public MagazineRunTest {
  protected:
@@ -136,7 +136,7 @@ TEST_F(ExitTest, ClosingTheWindowSavesAndEndsWithoutTheFades) {
   EXPECT_EQ(ReadHostFile("tl2.cfg"), BytesOf(kSilentLaterStart));
 }
 
-// --- the intro of a first start ----------------------------------------------------------------
+// --- the intro of a first start ---
 
 class IntroTest : public MagazineRunTest {
  protected:
@@ -214,7 +214,7 @@ TEST_F(IntroTest, NoIntroWithTheSpeakerOrWithoutSound) {
   }
 }
 
-// --- the intro's temporary files ----------------------------------------------------------------
+// --- the intro's temporary files ---
 
 // How a first start with a Sound Blaster ends, and which of the intro's files it leaves.
 struct IntroFilesCase {

@@ -92,7 +92,7 @@ class ArchiveTest : public ::testing::Test {
   std::string dir_;
 };
 
-// ---------------------------------------------------------------------------------------------
+// --- the test content ---
 namespace detail {
 
 // Text-area offsets (from its start) that the published layout fixes at these page indices: the

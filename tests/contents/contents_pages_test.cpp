@@ -10,6 +10,7 @@
 #include "contents_screen.h"
 #include "records/records.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 
 namespace tl2 {
 namespace {

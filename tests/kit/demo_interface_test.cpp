@@ -13,6 +13,7 @@
 #include "demo_generators.h"
 #include "pcx_format.h"
 #include "platform/font.h"
+#include "toolkit/colour_roles.h"
 
 namespace tl2::kit {
 namespace {
@@ -50,8 +51,9 @@ const Sprite& SpriteNamed(std::string_view name) {
 
 // Palette entries that flash (the five faces and the two arrows) and the running text's entry,
 // which the brightness slider changes: no image other than a button may use them.
-constexpr std::array<uint8_t, 7> kFlashEntries = {1, 6, 7, 10, 14, 8, 9};
-constexpr uint8_t kTextEntry = 13;
+constexpr std::array<uint8_t, 7> kFlashEntries = {
+    kOptionsFaceColour, kExitFaceColour,  kBackFaceColour, kMusicFaceColour,
+    kSaveFaceColour,    kPrevArrowColour, kNextArrowColour};
 
 // GetImage: the pixels of `rect`; rows below the picture read as 0.
 IndexedImage Capture(const IndexedImage& from, Rect rect) {
@@ -126,7 +128,7 @@ TEST_F(InterfaceSheet, FillsItsSlotAndDecodesToTheSamePicture) {
 TEST_F(InterfaceSheet, PaletteGivesTheInterfaceItsColours) {
   for (int face : {1, 7, 10, 14, 6}) EXPECT_EQ(Dac(Sheet(), face), (std::array<int, 3>{0, 14, 26}));
   for (int arrow : {8, 9}) EXPECT_EQ(Dac(Sheet(), arrow), (std::array<int, 3>{28, 0, 0}));
-  EXPECT_EQ(Dac(Sheet(), kTextEntry), (std::array<int, 3>{20, 30, 35}));
+  EXPECT_EQ(Dac(Sheet(), kEntryColour), (std::array<int, 3>{20, 30, 35}));
   EXPECT_EQ(Dac(Sheet(), 0), (std::array<int, 3>{0, 0, 0}));
   const std::array<int, 3> red = Dac(Sheet(), 4);
   EXPECT_GE(red[0], 32);
@@ -165,7 +167,7 @@ TEST_F(InterfaceSheet, EverySpriteShowsItsPictureInItsOwnColours) {
     EXPECT_TRUE(
         std::any_of(sprite.pixels.begin(), sprite.pixels.end(), [](uint8_t p) { return p != 0; }));
     for (uint8_t entry : kFlashEntries) EXPECT_EQ(Contains(sprite, entry), entry == c.ownEntry);
-    EXPECT_FALSE(Contains(sprite, kTextEntry));
+    EXPECT_FALSE(Contains(sprite, kEntryColour));
   }
   EXPECT_TRUE(Contains(SpriteImage("SliderOff"), 4)) << "crossed out in red";
   EXPECT_FALSE(SpriteImage("SwitchUp").pixels == SpriteImage("SwitchDown").pixels);

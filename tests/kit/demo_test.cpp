@@ -21,6 +21,7 @@
 #include "kit_file_io.h"
 #include "pcx_format.h"
 #include "records/archive_layout.h"
+#include "toolkit/colour_roles.h"
 #include "zip_format.h"
 
 namespace tl2::kit {
@@ -61,7 +62,7 @@ bool HaveTool(const std::string& name) {
   return ok;
 }
 
-// --- the articles -----------------------------------------------------------------------------
+// --- the articles ---
 
 int FirstPageOf(int item) {
   int page = 0;
@@ -269,7 +270,7 @@ TEST(DemoArticles, DeliberateLayoutQuirksShowAsIntended) {
   EXPECT_GT(murphy.find("23."), full.read) << "the law after it is not";
 }
 
-// --- the other regions --------------------------------------------------------------------------
+// --- the other regions ---
 
 TEST(DemoRegions, ProgramImageIsAConsistentMzExecutable) {
   const Bytes exe = DemoProgramImage();
@@ -375,13 +376,13 @@ TEST(DemoRegions, SpriteSheetCarriesTheButtonBarInItsOwnEntries) {
   struct Button {
     int left, right, entry;
   };
-  constexpr std::array<Button, 7> kButtons = {{{25, 53, 8},
-                                               {75, 190, 1},
-                                               {204, 256, 7},
-                                               {290, 360, 10},
-                                               {380, 445, 14},
-                                               {452, 546, 6},
-                                               {572, 600, 9}}};
+  constexpr std::array<Button, 7> kButtons = {{{25, 53, kPrevArrowColour},
+                                               {75, 190, kOptionsFaceColour},
+                                               {204, 256, kBackFaceColour},
+                                               {290, 360, kMusicFaceColour},
+                                               {380, 445, kSaveFaceColour},
+                                               {452, 546, kExitFaceColour},
+                                               {572, 600, kNextArrowColour}}};
   // Each button's columns show its own entry over a good part of the bar's height and no other
   // button's entry.
   for (const Button& button : kButtons) {
@@ -427,7 +428,7 @@ TEST(DemoRegions, UtilityArchivesPassUnzipWithTheirMemberCountsAndFit) {
   fs::remove_all(dir);
 }
 
-// --- the whole magazine -------------------------------------------------------------------------
+// --- the whole magazine ---
 
 class DemoMagazine : public ::testing::Test {
  protected:

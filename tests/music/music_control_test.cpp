@@ -142,7 +142,7 @@ class MusicControlTest : public PlayerTest {
   }
 };
 
-// --- switching off and on -----------------------------------------------------------------------
+// --- switching off and on ---
 
 struct Wav {
   static constexpr int kRate = 44'100;
@@ -248,7 +248,7 @@ TEST_F(MusicControlTest, ARampStartsTheModuleWhenNothingPlays) {
   EXPECT_LT(view.songMs, 700);
 }
 
-// --- the music item's sample --------------------------------------------------------------------
+// --- the music item's sample ---
 
 TEST_F(MusicControlTest, TheSamplePlaysThenTheBackgroundModuleComesBackFromItsStart) {
   struct Case {
@@ -332,7 +332,7 @@ TEST_F(MusicControlTest, ASampleWhileTheMusicIsOffLeavesItOff) {
   }
 }
 
-// --- the options panel's settings ---------------------------------------------------------------
+// --- the options panel's settings ---
 
 TEST_F(MusicControlTest, RateChangesRestartTheCurrentModuleAndTheSwitchChangesIt) {
   StartBackgroundMusic();
@@ -418,7 +418,7 @@ TEST_F(MusicControlTest, WithoutSoundOrWhileFadedOutTheSettingsDoNothing) {
   }
 }
 
-// --- the end ------------------------------------------------------------------------------------
+// --- the end ---
 
 TEST_F(MusicControlTest, TheFadeAtTheEndRampsOnlyWhenTheMusicIsOn) {
   for (const bool musicOn : {true, false}) {

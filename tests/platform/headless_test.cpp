@@ -152,7 +152,7 @@ TEST(HeadlessScript, MouseCommandsReachTheDriver) {
   }
 }
 
-// --- the stop once the script is used up ---------------------------------------------------------
+// --- the stop once the script is used up ---
 
 struct StopCase {
   std::string script;
@@ -205,7 +205,7 @@ TEST(HeadlessStop, ProgramEndingFirstKeepsItsExitCode) {
   EXPECT_EQ(run.Run([] { pc::EndProgram(7); }), 7);
 }
 
-// --- shots ---------------------------------------------------------------------------------------
+// --- shots ---
 
 struct Png {
   int width = 0, height = 0;
@@ -292,7 +292,7 @@ TEST(HeadlessShot, ShotTheProgramDidNotLiveToSeeIsReported) {
   EXPECT_FALSE(fs::exists(dir / "late.png"));
 }
 
-// --- state ---------------------------------------------------------------------------------------
+// --- state ---
 
 TEST(HeadlessState, SnapshotHoldsTheCardAndTheProgramsRecords) {
   ScratchDir dir;
@@ -320,7 +320,7 @@ TEST(HeadlessState, SnapshotHoldsTheCardAndTheProgramsRecords) {
   EXPECT_NE(json.find("\"MouseState\":{\"mouseX\":5}}"), std::string::npos) << json;
 }
 
-// --- sound ---------------------------------------------------------------------------------------
+// --- sound ---
 
 // A source that plays one level on both channels until told otherwise.
 class LevelSource : public pc::SoundSource {
@@ -488,7 +488,7 @@ TEST(HeadlessSound, RecordsIntoAFifoAsAStream) {
   EXPECT_EQ(wav.samples.size(), 44100u * 2);
 }
 
-// --- the console and the clock -------------------------------------------------------------------
+// --- the console and the clock ---
 
 TEST(HeadlessConsole, EchoesUtf8WithLineEndsForATerminal) {
   pc::HeadlessHost host;  // echo on
@@ -524,7 +524,7 @@ TEST(HeadlessClock, TimeOfDayStartsWhereToldAndWrapsAtMidnight) {
   EXPECT_EQ(after.seconds, 0x01);
 }
 
-// --- the runner ----------------------------------------------------------------------------------
+// --- the runner ---
 
 struct PlayCase {
   std::string name;

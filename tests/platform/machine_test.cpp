@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/vga_ports.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(MachineCoreTest, RunErrorReportsOnTheConsoleAndEndsWithItsNumber) {
   EXPECT_EQ(machine_.console.CharAt(0, 0), 'R');
 }
 
-// --- a run-time error report on a screen a person watches -------------------------------------
+// --- a run-time error report on a screen a person watches ---
 
 // Holds reports as the window does; at `inputAt` the user dismisses the report in one way.
 class WatchedHost : public RecordingHost {
@@ -218,7 +219,7 @@ TEST_F(MachineCoreTest, AKeyWithoutACharacterIsReadAsZeroThenItsScanCode) {
 TEST_F(MachineCoreTest, StatusPollsAndClockReadsLetTimePass) {
   pc::BiosSetVideoMode(0x13);
   int polls = 0;
-  while ((pc::PortIn(0x3DA) & 8) == 0) ++polls;
+  while ((pc::PortIn(pc::kInputStatusPort) & pc::kVerticalRetraceBit) == 0) ++polls;
   EXPECT_GT(polls, 0);
   EXPECT_TRUE(machine_.vga.InRetrace(machine_.Now() - pc::kPollStepNs));
   const int64_t before = machine_.Now();

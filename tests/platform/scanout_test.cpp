@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
+#include "platform/vga_ports.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ using pc::Frame;
 using pc::MouseDriver;
 using pc::Vga;
 
-constexpr uint16_t kCrtcIndex = 0x3D4;
-constexpr uint16_t kAttribute = 0x3C0;
-constexpr uint16_t kInputStatus = 0x3DA;
+using pc::kAttributePort;
+using pc::kCrtcIndexPort;
+using pc::kInputStatusPort;
 
 void Crtc(Vga& vga, uint8_t index, uint8_t value) {
-  vga.PortOut(kCrtcIndex, index);
-  vga.PortOut(kCrtcIndex + 1, value);
+  vga.PortOut(kCrtcIndexPort, index);
+  vga.PortOut(kCrtcIndexPort + 1, value);
 }
 
 uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -63,9 +64,9 @@ TEST(ScanOutTest, PlanarPixelGoesThroughTheAttributePaletteToTheDac) {
   Vga vga;
   ASSERT_TRUE(vga.SetMode(0x12, 0));
   vga.BiosWritePixel(5, 9, 3);
-  vga.PortIn(kInputStatus, 0);
-  vga.PortOut(kAttribute, 0x25);
-  vga.PortOut(kAttribute, 0x2A);
+  vga.PortIn(kInputStatusPort, 0);
+  vga.PortOut(kAttributePort, 0x25);
+  vga.PortOut(kAttributePort, 0x2A);
   const uint8_t rgb[3] = {63, 0, 32};
   vga.BiosWriteDacBlock(0x2A, 1, rgb);
 
@@ -142,21 +143,21 @@ TEST(ScanOutTest, NothingIsShownWhileTheDisplayIsDisabled) {
     Vga vga;
     ASSERT_TRUE(vga.SetMode(c.mode, 0));
     vga.MutableMemory().fill(0xC3);
-    vga.PortIn(kInputStatus, 0);
-    vga.PortOut(kAttribute, 0x00);
+    vga.PortIn(kInputStatusPort, 0);
+    vga.PortOut(kAttributePort, 0x00);
     Frame f = Scan(vga);
     ASSERT_EQ(f.width, c.width);
     ASSERT_EQ(f.height, c.height);
     ASSERT_EQ(f.pixels.size(), static_cast<size_t>(c.width) * c.height);
     for (uint32_t p : f.pixels) ASSERT_EQ(p, 0u) << "mode " << int{c.mode};
-    vga.PortIn(kInputStatus, 0);
-    vga.PortOut(kAttribute, 0x20);
+    vga.PortIn(kInputStatusPort, 0);
+    vga.PortOut(kAttributePort, 0x20);
     f = Scan(vga);
     EXPECT_NE(Pixel(f, 0, 0), 0u) << "mode " << int{c.mode};
   }
 }
 
-// --- text mode ---------------------------------------------------------------------------------
+// --- text mode ---
 
 class ScanOutTextTest : public ::testing::Test {
  protected:
@@ -229,8 +230,7 @@ TEST_F(ScanOutTextTest, CursorFillsTheLastTwoRowsEveryOtherEightFrames) {
   EXPECT_EQ(Shown(0), Expected(true, 16, Yellow(), Blue()));
 }
 
-// --- the mouse pointer
-// -----------------------------------------------------------------------------
+// --- the mouse pointer ---
 
 class ScanOutPointerTest : public ::testing::Test {
  protected:

@@ -8,19 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga_ports.h"
+
 namespace {
 
+using pc::kAttributePort;
+using pc::kCrtcIndexPort;
+using pc::kDacDataPort;
+using pc::kDacReadIndexPort;
+using pc::kDacWriteIndexPort;
+using pc::kGcIndexPort;
+using pc::kInputStatusPort;
+using pc::kSequencerIndexPort;
 using pc::Vga;
 using pc::VideoMode;
-
-constexpr uint16_t kGcIndex = 0x3CE;
-constexpr uint16_t kSeqIndex = 0x3C4;
-constexpr uint16_t kCrtcIndex = 0x3D4;
-constexpr uint16_t kAttribute = 0x3C0;
-constexpr uint16_t kInputStatus = 0x3DA;
-constexpr uint16_t kDacReadIndex = 0x3C7;
-constexpr uint16_t kDacWriteIndex = 0x3C8;
-constexpr uint16_t kDacData = 0x3C9;
 
 void Indexed(Vga& vga, uint16_t indexPort, uint8_t index, uint8_t value) {
   vga.PortOut(indexPort, index);
@@ -38,7 +39,7 @@ void SetPlanes(Vga& vga, uint32_t offset, const Planes& planes) {
   for (int p = 0; p < 4; ++p) vga.MutableMemory()[4 * offset + p] = planes[p];
 }
 
-// --- planar access through the graphics controller -----------------------------------------------
+// --- planar access through the graphics controller ---
 
 class VgaPlanarTest : public ::testing::Test {
  protected:
@@ -52,8 +53,8 @@ class VgaPlanarTest : public ::testing::Test {
     SetPlanes(vga_, kLatchSource, kLatchPattern);
     SetPlanes(vga_, kTarget, kTargetPattern);
   }
-  void Gc(uint8_t index, uint8_t value) { Indexed(vga_, kGcIndex, index, value); }
-  void MapMask(uint8_t value) { Indexed(vga_, kSeqIndex, 0x02, value); }
+  void Gc(uint8_t index, uint8_t value) { Indexed(vga_, kGcIndexPort, index, value); }
+  void MapMask(uint8_t value) { Indexed(vga_, kSequencerIndexPort, 0x02, value); }
   // Loads the latches from one offset and writes another, so that a write that wrongly takes
   // memory instead of the latches shows.
   Planes WriteThroughLatches(uint8_t value) {
@@ -171,8 +172,7 @@ TEST_F(VgaPlanarTest, BiosPixelIgnoresTheGraphicsControllerAndTheScreenEdge) {
   EXPECT_EQ(vga_.Memory(), before);
 }
 
-// --- the packed modes and the window
-// ---------------------------------------------------------------
+// --- the packed modes and the window ---
 
 TEST(VgaWindowTest, PackedWindowIsMovedByTheBankInBothModes) {
   for (uint8_t mode : {uint8_t{0x13}, uint8_t{0x5F}}) {
@@ -228,17 +228,17 @@ TEST(VgaWindowTest, TextModeWindowDoesNothing) {
   EXPECT_EQ(vga.Memory(), before);
 }
 
-// --- the DAC
-// ---------------------------------------------------------------------------------------
+// --- the DAC ---
 
 class VgaDacTest : public ::testing::Test {
  protected:
   void WriteEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
-    vga_.PortOut(kDacWriteIndex, index);
-    for (uint8_t c : {r, g, b}) vga_.PortOut(kDacData, c);
+    vga_.PortOut(kDacWriteIndexPort, index);
+    for (uint8_t c : {r, g, b}) vga_.PortOut(kDacDataPort, c);
   }
   std::array<uint8_t, 3> ReadNext() {
-    return {vga_.PortIn(kDacData, 0), vga_.PortIn(kDacData, 0), vga_.PortIn(kDacData, 0)};
+    return {vga_.PortIn(kDacDataPort, 0), vga_.PortIn(kDacDataPort, 0),
+            vga_.PortIn(kDacDataPort, 0)};
   }
   using Rgb = std::array<uint8_t, 3>;
   Vga vga_;
@@ -246,13 +246,13 @@ class VgaDacTest : public ::testing::Test {
 
 TEST_F(VgaDacTest, WritesAdvanceAfterBlueAndAreMaskedToSixBits) {
   const Rgb before = vga_.Dac()[11];
-  vga_.PortOut(kDacWriteIndex, 10);
-  for (uint8_t c : {1, 2, 3, 0xFF, 0x45}) vga_.PortOut(kDacData, c);
+  vga_.PortOut(kDacWriteIndexPort, 10);
+  for (uint8_t c : {1, 2, 3, 0xFF, 0x45}) vga_.PortOut(kDacDataPort, c);
   EXPECT_EQ(vga_.Dac()[10], (Rgb{1, 2, 3}));
   EXPECT_EQ(vga_.Dac()[11], before);    // the entry changes only when its blue arrives
   EXPECT_EQ(vga_.DacWriteIndex(), 11);  // blue of entry 11 not written yet
-  EXPECT_EQ(vga_.PortIn(kDacWriteIndex, 0), 11);
-  vga_.PortOut(kDacData, 9);
+  EXPECT_EQ(vga_.PortIn(kDacWriteIndexPort, 0), 11);
+  vga_.PortOut(kDacDataPort, 9);
   EXPECT_EQ(vga_.Dac()[11], (Rgb{0x3F, 0x05, 9}));
   EXPECT_EQ(vga_.DacWriteIndex(), 12);
 }
@@ -260,9 +260,9 @@ TEST_F(VgaDacTest, WritesAdvanceAfterBlueAndAreMaskedToSixBits) {
 TEST_F(VgaDacTest, IndexWrapsFrom255ToZero) {
   WriteEntry(255, 1, 1, 1);
   EXPECT_EQ(vga_.DacWriteIndex(), 0);
-  for (uint8_t c : {7, 8, 9}) vga_.PortOut(kDacData, c);
+  for (uint8_t c : {7, 8, 9}) vga_.PortOut(kDacDataPort, c);
   EXPECT_EQ(vga_.Dac()[0], (Rgb{7, 8, 9}));
-  vga_.PortOut(kDacReadIndex, 255);
+  vga_.PortOut(kDacReadIndexPort, 255);
   EXPECT_EQ(ReadNext(), (Rgb{1, 1, 1}));
   EXPECT_EQ(ReadNext(), (Rgb{7, 8, 9}));
 }
@@ -270,15 +270,15 @@ TEST_F(VgaDacTest, IndexWrapsFrom255ToZero) {
 TEST_F(VgaDacTest, ReadIndexIsSeparateFromTheWriteIndex) {
   WriteEntry(20, 20, 21, 22);
   WriteEntry(30, 30, 31, 32);
-  vga_.PortOut(kDacWriteIndex, 40);
-  vga_.PortOut(kDacReadIndex, 20);
-  EXPECT_EQ(vga_.PortIn(kDacReadIndex, 0), 0x00);         // prepared for reads
-  for (uint8_t c : {5, 6, 7}) vga_.PortOut(kDacData, c);  // writes in between go to entry 40
+  vga_.PortOut(kDacWriteIndexPort, 40);
+  vga_.PortOut(kDacReadIndexPort, 20);
+  EXPECT_EQ(vga_.PortIn(kDacReadIndexPort, 0), 0x00);         // prepared for reads
+  for (uint8_t c : {5, 6, 7}) vga_.PortOut(kDacDataPort, c);  // writes in between go to entry 40
   EXPECT_EQ(ReadNext(), (Rgb{20, 21, 22}));
   EXPECT_EQ(vga_.DacReadIndex(), 21);
   EXPECT_EQ(vga_.Dac()[40], (Rgb{5, 6, 7}));
-  vga_.PortOut(kDacWriteIndex, 0);
-  EXPECT_EQ(vga_.PortIn(kDacReadIndex, 0), 0x03);  // prepared for writes
+  vga_.PortOut(kDacWriteIndexPort, 0);
+  EXPECT_EQ(vga_.PortIn(kDacReadIndexPort, 0), 0x03);  // prepared for writes
 }
 
 TEST_F(VgaDacTest, BiosBlocksWrapAndLeaveTheIndexAfterTheBlock) {
@@ -300,41 +300,39 @@ TEST_F(VgaDacTest, BiosBlocksWrapAndLeaveTheIndexAfterTheBlock) {
   EXPECT_EQ(all[3 * 255], 4);
 }
 
-// --- the attribute controller
-// ----------------------------------------------------------------------
+// --- the attribute controller ---
 
 TEST(VgaAttributeTest, InputStatusReadResetsTheFlipFlopToIndex) {
   Vga vga;
-  vga.PortIn(kInputStatus, 0);
-  vga.PortOut(kAttribute, 0x22);  // index 2, display on
-  vga.PortOut(kAttribute, 0xFF);  // data: 6 bits kept
+  vga.PortIn(kInputStatusPort, 0);
+  vga.PortOut(kAttributePort, 0x22);  // index 2, display on
+  vga.PortOut(kAttributePort, 0xFF);  // data: 6 bits kept
   EXPECT_EQ(vga.AttributePalette()[2], 0x3F);
 
-  vga.PortOut(kAttribute, 0x24);  // index 4 …
-  vga.PortIn(kInputStatus, 0);    // … forgotten: the next write is an index again
-  vga.PortOut(kAttribute, 0x25);
-  vga.PortOut(kAttribute, 0x11);
+  vga.PortOut(kAttributePort, 0x24);  // index 4 …
+  vga.PortIn(kInputStatusPort, 0);    // … forgotten: the next write is an index again
+  vga.PortOut(kAttributePort, 0x25);
+  vga.PortOut(kAttributePort, 0x11);
   EXPECT_EQ(vga.AttributePalette()[5], 0x11);
   EXPECT_EQ(vga.AttributePalette()[4], 0x04);
-  vga.PortOut(kAttribute, 0x25);
-  EXPECT_EQ(vga.PortIn(0x3C1, 0), 0x11);
+  vga.PortOut(kAttributePort, 0x25);
+  EXPECT_EQ(vga.PortIn(pc::kAttributeReadPort, 0), 0x11);
 }
 
 TEST(VgaAttributeTest, IndexWithoutDisplayEnableBlanksButPaletteWritesStillCount) {
   Vga vga;
   ASSERT_TRUE(vga.SetMode(0x12, 0));
   EXPECT_TRUE(vga.DisplayEnabled());
-  vga.PortIn(kInputStatus, 0);
-  vga.PortOut(kAttribute, 0x07);
+  vga.PortIn(kInputStatusPort, 0);
+  vga.PortOut(kAttributePort, 0x07);
   EXPECT_FALSE(vga.DisplayEnabled());
-  vga.PortOut(kAttribute, 0x2A);
+  vga.PortOut(kAttributePort, 0x2A);
   EXPECT_EQ(vga.AttributePalette()[7], 0x2A);
-  vga.PortOut(kAttribute, 0x20);
+  vga.PortOut(kAttributePort, 0x20);
   EXPECT_TRUE(vga.DisplayEnabled());
 }
 
-// --- mode sets
-// -------------------------------------------------------------------------------------
+// --- mode sets ---
 
 TEST(VgaModeTest, EveryChipNumberSetsTheSuperVgaMode) {
   for (uint8_t mode :
@@ -384,12 +382,12 @@ TEST(VgaModeTest, ModeSetClearsMemoryAndResetsRegisters) {
   ASSERT_TRUE(vga.SetMode(0x12, 0));
   vga.MutableMemory().fill(0x5A);
   vga.WindowRead(0);
-  Indexed(vga, kGcIndex, 0x05, 0x02);
-  Indexed(vga, kGcIndex, 0x08, 0x01);
-  Indexed(vga, kSeqIndex, 0x02, 0x03);
-  Indexed(vga, kCrtcIndex, 0x0A, 0x20);
-  Indexed(vga, kCrtcIndex, 0x0E, 0x01);
-  Indexed(vga, kCrtcIndex, 0x0C, 0x12);
+  Indexed(vga, kGcIndexPort, 0x05, 0x02);
+  Indexed(vga, kGcIndexPort, 0x08, 0x01);
+  Indexed(vga, kSequencerIndexPort, 0x02, 0x03);
+  Indexed(vga, kCrtcIndexPort, 0x0A, 0x20);
+  Indexed(vga, kCrtcIndexPort, 0x0E, 0x01);
+  Indexed(vga, kCrtcIndexPort, 0x0C, 0x12);
   vga.SetBank(4);
   vga.SetStartBit16(true);
   vga.AdvanceTo(100'000'000);
@@ -422,8 +420,8 @@ TEST(VgaModeTest, SixteenColourModesLoadTheEgaPalette) {
   for (uint8_t mode : {uint8_t{0x03}, uint8_t{0x12}}) {
     Vga vga;
     ASSERT_TRUE(vga.SetMode(0x13, 0));
-    vga.PortOut(kDacWriteIndex, 0);
-    for (int i = 0; i < 768; ++i) vga.PortOut(kDacData, 33);
+    vga.PortOut(kDacWriteIndexPort, 0);
+    for (int i = 0; i < 768; ++i) vga.PortOut(kDacDataPort, 33);
     ASSERT_TRUE(vga.SetMode(mode, 0));
     EXPECT_EQ(vga.AttributePalette(),
               (std::array<uint8_t, 16>{0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C,
@@ -463,8 +461,7 @@ TEST(VgaModeTest, PackedModesLoadTheStandard256ColourTable) {
   }
 }
 
-// --- the display clock
-// -----------------------------------------------------------------------------
+// --- the display clock ---
 
 struct TimingCase {
   uint8_t mode;
@@ -497,8 +494,8 @@ TEST_P(VgaTimingTest, RetracePulsesAreExactOverAnHour) {
   // Two lines of 800 clocks: 63,555.1 ns.
   EXPECT_TRUE(vga.InRetrace(start + 63'554));
   EXPECT_FALSE(vga.InRetrace(start + 63'556));
-  EXPECT_EQ(vga.PortIn(kInputStatus, start) & 0x08, 0x08);
-  EXPECT_EQ(vga.PortIn(kInputStatus, start - 1) & 0x08, 0x00);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, start) & 0x08, 0x08);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, start - 1) & 0x08, 0x00);
 
   const uint64_t framesBefore = vga.Frames();
   vga.AdvanceTo(start - 1);
@@ -513,13 +510,13 @@ TEST_P(VgaTimingTest, InputStatusShowsBlankingOutsideTheActiveArea) {
   ASSERT_TRUE(vga.SetMode(c.mode, 0));
   auto nsAtClock = [](int64_t clock) { return (clock * 40'000 + 1006) / 1007; };
   const int activeLines = c.totalLines == 449 ? 400 : 480;
-  EXPECT_EQ(vga.PortIn(kInputStatus, nsAtClock(639)), 0x00);
-  EXPECT_EQ(vga.PortIn(kInputStatus, nsAtClock(640)), 0x01);
-  EXPECT_EQ(vga.PortIn(kInputStatus, nsAtClock(800)), 0x00);
-  EXPECT_EQ(vga.PortIn(kInputStatus, nsAtClock(800LL * activeLines)), 0x01);
-  EXPECT_EQ(vga.PortIn(kInputStatus, nsAtClock(800LL * c.vsyncStart)), 0x09);
-  EXPECT_EQ(vga.PortIn(kInputStatus, nsAtClock(800LL * (c.vsyncStart + 2))), 0x01);
-  EXPECT_EQ(vga.PortIn(kInputStatus, nsAtClock(800LL * c.totalLines)), 0x00);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, nsAtClock(639)), 0x00);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, nsAtClock(640)), 0x01);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, nsAtClock(800)), 0x00);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, nsAtClock(800LL * activeLines)), 0x01);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, nsAtClock(800LL * c.vsyncStart)), 0x09);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, nsAtClock(800LL * (c.vsyncStart + 2))), 0x01);
+  EXPECT_EQ(vga.PortIn(kInputStatusPort, nsAtClock(800LL * c.totalLines)), 0x00);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VgaTimingTest,
@@ -533,8 +530,8 @@ TEST(VgaRetraceTest, DisplayStartTakesEffectAtTheNextRetrace) {
   ASSERT_TRUE(vga.SetMode(0x5F, 0));
   const int64_t first = vga.NextRetraceStart(0);
   vga.AdvanceTo(first);
-  Indexed(vga, kCrtcIndex, 0x0C, 0x2C);
-  Indexed(vga, kCrtcIndex, 0x0D, 0x01);
+  Indexed(vga, kCrtcIndexPort, 0x0C, 0x2C);
+  Indexed(vga, kCrtcIndexPort, 0x0D, 0x01);
   vga.SetStartBit16(true);
   EXPECT_EQ(vga.DisplayStart(), 0x12C01u);
   const int64_t second = vga.NextRetraceStart(first);
@@ -578,33 +575,33 @@ TEST(VgaRetraceTest, WaitsAreTheReadsThatFindThePulseBegunAndFramesTheOnesAfterD
     uint64_t waits, frames;
   };
   const std::vector<Step> steps = {
-      {"before the first pulse", [&] { vga.PortIn(kInputStatus, 1'000'000); }, 0, 0},
-      {"in it: the mode set changed the picture", [&] { vga.PortIn(kInputStatus, pulse(1)); }, 1,
+      {"before the first pulse", [&] { vga.PortIn(kInputStatusPort, 1'000'000); }, 0, 0},
+      {"in it: the mode set changed the picture", [&] { vga.PortIn(kInputStatusPort, pulse(1)); }, 1,
        1},
-      {"again in the same pulse", [&] { vga.PortIn(kInputStatus, pulse(1) + 20'000); }, 1, 1},
+      {"again in the same pulse", [&] { vga.PortIn(kInputStatusPort, pulse(1) + 20'000); }, 1, 1},
       {"the next pulse, nothing drawn",
        [&] {
-         vga.PortIn(kInputStatus, between(1));
-         vga.PortIn(kInputStatus, pulse(2));
+         vga.PortIn(kInputStatusPort, between(1));
+         vga.PortIn(kInputStatusPort, pulse(2));
        },
        2, 1},
       {"a pixel drawn, then the next pulse",
        [&] {
-         vga.PortIn(kInputStatus, between(2));
+         vga.PortIn(kInputStatusPort, between(2));
          vga.WindowWrite(5, 9);
-         vga.PortIn(kInputStatus, pulse(3));
+         vga.PortIn(kInputStatusPort, pulse(3));
        },
        3, 2},
       {"the DAC changed, then a pulse the reads went past unseen",
        [&] {
-         for (uint8_t c : {1, 2, 3}) vga.PortOut(kDacData, c);
-         vga.PortIn(kInputStatus, pulse(5));
+         for (uint8_t c : {1, 2, 3}) vga.PortOut(kDacDataPort, c);
+         vga.PortIn(kInputStatusPort, pulse(5));
        },
        3, 2},
       {"the change shown at the next pulse waited for",
        [&] {
-         vga.PortIn(kInputStatus, between(5));
-         vga.PortIn(kInputStatus, pulse(6));
+         vga.PortIn(kInputStatusPort, between(5));
+         vga.PortIn(kInputStatusPort, pulse(6));
        },
        4, 3},
   };
@@ -616,28 +613,27 @@ TEST(VgaRetraceTest, WaitsAreTheReadsThatFindThePulseBegunAndFramesTheOnesAfterD
   }
 }
 
-// --- ports and change tracking
-// ---------------------------------------------------------------------
+// --- ports and change tracking ---
 
 TEST(VgaPortsTest, RegisterFilesReadBackAndUnknownPortsFloat) {
   Vga vga;
-  Indexed(vga, kCrtcIndex, 0x0E, 0x03);
-  Indexed(vga, kCrtcIndex, 0x0F, 0x21);
+  Indexed(vga, kCrtcIndexPort, 0x0E, 0x03);
+  Indexed(vga, kCrtcIndexPort, 0x0F, 0x21);
   EXPECT_EQ(vga.CursorLocation(), 0x0321);
-  EXPECT_EQ(vga.PortIn(0x3D5, 0), 0x21);
-  Indexed(vga, kCrtcIndex, 0x0A, 0x2D);
+  EXPECT_EQ(vga.PortIn(pc::kCrtcDataPort, 0), 0x21);
+  Indexed(vga, kCrtcIndexPort, 0x0A, 0x2D);
   EXPECT_FALSE(vga.CursorShown());
-  Indexed(vga, kGcIndex, 0x03, 0x18);
-  EXPECT_EQ(vga.PortIn(0x3CF, 0), 0x18);
-  vga.PortOut(0x3C2, 0xE3);
-  EXPECT_EQ(vga.PortIn(0x3CC, 0), 0xE3);
+  Indexed(vga, kGcIndexPort, 0x03, 0x18);
+  EXPECT_EQ(vga.PortIn(pc::kGcDataPort, 0), 0x18);
+  vga.PortOut(pc::kMiscOutputWritePort, 0xE3);
+  EXPECT_EQ(vga.PortIn(pc::kMiscOutputReadPort, 0), 0xE3);
   for (uint16_t port : {0x0000, 0x0201, 0x03B4, 0x03D6, 0x1CE, 0xFFFF}) {
     vga.PortOut(port, 0x12);
     EXPECT_EQ(vga.PortIn(port, 0), 0xFF) << port;
   }
   // Extended indices of Super VGA chips do not alias the standard registers.
-  Indexed(vga, kGcIndex, 0x21, 0x01);
-  Indexed(vga, kSeqIndex, 0xF2, 0x00);
+  Indexed(vga, kGcIndexPort, 0x21, 0x01);
+  Indexed(vga, kSequencerIndexPort, 0xF2, 0x00);
   EXPECT_EQ(vga.GraphicsController(0x01), 0x00);
   EXPECT_EQ(vga.Sequencer(0x02), 0x0F);
 }
@@ -652,7 +648,7 @@ TEST(VgaGenerationTest, EveryChangeToThePictureBumpsTheGeneration) {
       {"bios pixel", [](Vga& v) { v.BiosWritePixel(1, 0, 0); }},
       {"dac port",
        [](Vga& v) {
-         for (uint8_t c : {1, 2, 3}) v.PortOut(kDacData, c);
+         for (uint8_t c : {1, 2, 3}) v.PortOut(kDacDataPort, c);
        }},
       {"dac block",
        [](Vga& v) {
@@ -661,19 +657,19 @@ TEST(VgaGenerationTest, EveryChangeToThePictureBumpsTheGeneration) {
        }},
       {"attribute palette",
        [](Vga& v) {
-         v.PortIn(kInputStatus, 0);
-         v.PortOut(kAttribute, 0x21);
-         v.PortOut(kAttribute, 0x09);
+         v.PortIn(kInputStatusPort, 0);
+         v.PortOut(kAttributePort, 0x21);
+         v.PortOut(kAttributePort, 0x09);
        }},
-      {"display off", [](Vga& v) { v.PortOut(kAttribute, 0x00); }},
-      {"cursor", [](Vga& v) { Indexed(v, kCrtcIndex, 0x0F, 0x05); }},
+      {"display off", [](Vga& v) { v.PortOut(kAttributePort, 0x00); }},
+      {"cursor", [](Vga& v) { Indexed(v, kCrtcIndexPort, 0x0F, 0x05); }},
       {"mode set", [](Vga& v) { v.SetMode(0x13, 0); }},
       {"marked dirty", [](Vga& v) { v.MarkDirty(); }},
   };
   for (const Case& c : cases) {
     Vga vga;
     ASSERT_TRUE(vga.SetMode(0x12, 0));
-    vga.PortIn(kInputStatus, 0);
+    vga.PortIn(kInputStatusPort, 0);
     const uint64_t before = vga.Generation();
     c.change(vga);
     EXPECT_GT(vga.Generation(), before) << c.name;

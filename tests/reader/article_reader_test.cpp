@@ -11,6 +11,7 @@
 #include "platform/headless/script.h"
 #include "reader_screen.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/mouse_input.h"
 #include "toolkit/palette_timing.h"
 

@@ -9,6 +9,7 @@
 
 #include "reader_screen.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 
 namespace tl2 {
 namespace {

@@ -25,7 +25,7 @@
 
 namespace tl2::testing {
 
-// --- bytes of the folder -----------------------------------------------------------------------
+// --- bytes of the folder ---
 
 inline std::vector<uint8_t> FileBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -90,7 +90,7 @@ inline FolderSnapshot SnapshotFolder() {
   return snapshot;
 }
 
-// --- a run in a child process ------------------------------------------------------------------
+// --- a run in a child process ---
 
 struct ChildResult {
   bool finished = false;  // exited normally with status 0, having reported

@@ -13,6 +13,7 @@
 #include "platform/json_writer.h"
 #include "records/records.h"
 #include "toolkit/button_bar.h"
+#include "toolkit/colour_roles.h"
 #include "toolkit/graphics_surface.h"
 #include "toolkit/mouse_input.h"
 #include "toolkit/palette_timing.h"
@@ -26,7 +27,6 @@ constexpr int16_t kSpeaker = kDeviceSpeaker;
 constexpr int16_t kNoSound = kDeviceNone;
 // The channels are set to this before the input, so that any volume the panel sets shows.
 constexpr int kUntouchedVolume = 7;
-constexpr uint8_t kTextEntry = 13;
 
 constexpr int kVolumeKnobX = 196;
 constexpr int kMixKnobX = 306;
@@ -94,7 +94,7 @@ class OptionsPanelTest : public testing::ContentsScreenTest {
     InitPlayer();
     if (state.soundAvailable) StartBackgroundMusic();
     state.musicFadedOut = s.musicFadedOut;
-    SetDacEntry(s.level, s.level + 10, s.level + 15, kTextEntry, 0);
+    SetDacEntry(s.level, s.level + 10, s.level + 15, kEntryColour, 0);
     if (s.mouse) {
       DetectMouse();
       InstallMouse();
@@ -132,7 +132,7 @@ class OptionsPanelTest : public testing::ContentsScreenTest {
   }
 
   static std::array<uint8_t, 3> Entry13() {
-    GetDacEntry(kTextEntry);
+    GetDacEntry(kEntryColour);
     return Records().palette.LastReadColour;
   }
 

@@ -66,7 +66,9 @@ await_file() {
 # The user ends the run: a key, a click, the close button or a signal (TERM, INT, HUP).
 end_by() {
   case $1 in
-    key) keys space ;;
+    # The press alone ends the report, and on a busy machine the window can be gone before the
+    # release is sent: whether the key arrived shows in how the program ends.
+    key) xdotool key --window "$wid" space 2>/dev/null || true ;;
     click) click_at 320 240 ;;
     close) "$closer" "$wid" || fail "could not close the window" ;;
     *) kill -s "$1" "$pid" || fail "could not send SIG$1" ;;

@@ -18,4 +18,22 @@ PaceStep DecideRealTimePace(const Machine& m, int64_t wallNs, bool onlyPolledFor
   return {PaceStep::Kind::kIdle, m.vga.NextRetraceStart(std::max(m.Now(), wallNs))};
 }
 
+void PaceInRealTime(Machine& m, int64_t wallNs, const WallClock& clock, InputPollWatch& watch,
+                    RealTimeWaits& waits) {
+  const PaceStep step = DecideRealTimePace(m, wallNs, watch.OnlyPolledSinceLastLook(m));
+  switch (step.kind) {
+    case PaceStep::Kind::kCatchUp:
+      m.CatchUpTo(step.targetNs);
+      break;
+    case PaceStep::Kind::kSleep:
+      waits.SleepUntil(m, clock.ToWall(step.targetNs));
+      break;
+    case PaceStep::Kind::kIdle:
+      waits.IdleUntilInput(m, step.targetNs);
+      break;
+    case PaceStep::Kind::kNone:
+      break;
+  }
+}
+
 }  // namespace pc

@@ -27,4 +27,20 @@ class InputPollWatch {
 // (kIdle) until the next retrace starts after both clocks, unless it is ahead and sleeps anyway.
 PaceStep DecideRealTimePace(const Machine& m, int64_t wallNs, bool onlyPolledForInput);
 
+// The two ways a real-time host waits: asleep until a wall-clock deadline, taking input as it
+// comes, or idle until input or the emulated time `wakeNs`.
+class RealTimeWaits {
+ public:
+  virtual void SleepUntil(Machine& m, WallClock::TimePoint deadline) = 0;
+  virtual void IdleUntilInput(Machine& m, int64_t wakeNs) = 0;
+
+ protected:
+  ~RealTimeWaits() = default;
+};
+
+// Keeps the emulated clock with the wall clock at `wallNs`: catches up at once when behind, or
+// waits in the host's own way when ahead or only polling for input.
+void PaceInRealTime(Machine& m, int64_t wallNs, const WallClock& clock, InputPollWatch& watch,
+                    RealTimeWaits& waits);
+
 }  // namespace pc

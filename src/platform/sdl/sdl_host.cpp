@@ -117,21 +117,7 @@ void SdlHost::PublishFrame(Machine& m) {
 void SdlHost::Pace(Machine& m) {
   if (m.Now() >= lastPaceCheckNs_ && m.Now() - lastPaceCheckNs_ < kPaceCheckStepNs) return;
   lastPaceCheckNs_ = m.Now();
-  const PaceStep step =
-      DecideRealTimePace(m, clock_.NowNs(), pollWatch_.OnlyPolledSinceLastLook(m));
-  switch (step.kind) {
-    case PaceStep::Kind::kCatchUp:
-      m.CatchUpTo(step.targetNs);
-      break;
-    case PaceStep::Kind::kSleep:
-      SleepUntil(m, clock_.ToWall(step.targetNs));
-      break;
-    case PaceStep::Kind::kIdle:
-      IdleUntilInput(m, step.targetNs);
-      break;
-    case PaceStep::Kind::kNone:
-      break;
-  }
+  PaceInRealTime(m, clock_.NowNs(), clock_, pollWatch_, *this);
 }
 
 void SdlHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {

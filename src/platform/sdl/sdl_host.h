@@ -43,7 +43,7 @@ struct WindowLink {
   std::optional<PointerFraction> warp;  // where the program put the pointer, not yet shown
 };
 
-class SdlHost : public Host {
+class SdlHost : public Host, private RealTimeWaits {
  public:
   explicit SdlHost(WindowLink& link) : link_(link) {}
 
@@ -80,8 +80,8 @@ class SdlHost : public Host {
   static void Apply(Machine& m, const HostInput& input);
   void PublishFrame(Machine& m);
   void Pace(Machine& m);
-  void SleepUntil(Machine& m, WallClock::TimePoint deadline);
-  void IdleUntilInput(Machine& m, int64_t wakeNs);
+  void SleepUntil(Machine& m, WallClock::TimePoint deadline) override;
+  void IdleUntilInput(Machine& m, int64_t wakeNs) override;
 
   WindowLink& link_;
   const Machine* machine_ = nullptr;

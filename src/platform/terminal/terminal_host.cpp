@@ -189,20 +189,7 @@ void TerminalHost::CloseAtEndOfInput(Machine& m) {
 }
 
 void TerminalHost::Pace(Machine& m, int64_t wallNs) {
-  const PaceStep step = DecideRealTimePace(m, wallNs, pollWatch_.OnlyPolledSinceLastLook(m));
-  switch (step.kind) {
-    case PaceStep::Kind::kCatchUp:
-      m.CatchUpTo(step.targetNs);
-      break;
-    case PaceStep::Kind::kSleep:
-      SleepUntil(m, clock_.ToWall(step.targetNs));
-      break;
-    case PaceStep::Kind::kIdle:
-      IdleUntilInput(m, step.targetNs);
-      break;
-    case PaceStep::Kind::kNone:
-      break;
-  }
+  PaceInRealTime(m, wallNs, clock_, pollWatch_, *this);
 }
 
 void TerminalHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {

@@ -33,7 +33,7 @@ int RunInTerminal(const ProgramEntry& entry, const TerminalOptions& options = {}
 // that a piped run never hangs.
 inline constexpr int64_t kEndOfInputWaitNs = 1'000'000'000;
 
-class TerminalHost : public Host {
+class TerminalHost : public Host, private RealTimeWaits {
  public:
   // `clearScreen`: the bytes that clear the output terminal; empty when it cannot clear (a pipe,
   // a dumb terminal), and then no control sequence is ever written.
@@ -55,8 +55,8 @@ class TerminalHost : public Host {
   void CheckSignals(Machine& m);
   void Redraw(const Machine& m);
   void Pace(Machine& m, int64_t wallNs);
-  void SleepUntil(Machine& m, WallClock::TimePoint deadline);
-  void IdleUntilInput(Machine& m, int64_t wakeNs);
+  void SleepUntil(Machine& m, WallClock::TimePoint deadline) override;
+  void IdleUntilInput(Machine& m, int64_t wakeNs) override;
   WallClock::TimePoint WakeTime(WallClock::TimePoint deadline) const;
   bool WaitReadable(WallClock::TimePoint until);
 

@@ -88,7 +88,10 @@ export async function openPage(browser, { hooks = [], url = siteUrl } = {}) {
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
   page.on('console', (message) => {
-    if (message.type() === 'error') page.errors.push(message.text());
+    // A browser asks for a site's icon by itself; a site need not have one.
+    if (message.type() === 'error' && !/\/favicon\.ico$/.test(message.location()?.url ?? '')) {
+      page.errors.push(message.text());
+    }
   });
   for (const hook of hooks) await page.evaluateOnNewDocument(hook);
   await page.goto(url, { waitUntil: 'load' });

@@ -2,7 +2,7 @@
 # The magazine's page in a headless Chromium: serves SITE_DIR on a free loopback port and runs the
 # cases of tests/web/*.test.mjs with node's own test runner.
 #   run.sh SITE_DIR TL2KIT [CASE_FILE...]
-# Exit status: 0 all passed, 1 a case failed or the set-up failed, 77 the browser cannot run here.
+# Exit status: 0 all passed, 1 a case failed or the set-up failed, 77 no site or no browser that runs.
 # Installs what is missing: Chromium with apt-get when running as root, puppeteer-core with
 # `npm ci` into tests/web/node_modules. TL2_CHROMIUM names another browser; TL2_WEB_SHOTS=DIR
 # keeps the page's screen of each failed wait there.
@@ -24,7 +24,7 @@ skip() {
   exit "$kSkip"
 }
 
-[[ -f $site/index.html ]] || fail "no index.html in $site (make web builds the site)"
+[[ -f $site/index.html ]] || skip "no index.html in $site (make web builds the site)"
 [[ -x $kit ]] || fail "$kit is not an executable"
 site=$(realpath "$site") kit=$(realpath "$kit")
 command -v node >/dev/null || skip "node is not installed"

@@ -12,7 +12,6 @@ import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { readPng } from './png.mjs';
 
-export const siteUrl = process.env.TL2_SITE_URL;
 export const kit = process.env.TL2KIT;
 const chromium = process.env.TL2_CHROMIUM ?? '/usr/bin/chromium';
 const keptShots = process.env.TL2_WEB_SHOTS;
@@ -82,7 +81,7 @@ export async function openBrowser({ profile = tempDir('profile') } = {}) {
 
 // A page of the site with `hooks` (functions) run before the page's own scripts; `errors`
 // collects what the page threw or logged as an error, to explain a failure.
-export async function openPage(browser, { hooks = [], url = siteUrl } = {}) {
+export async function openPage(browser, { hooks = [], url = process.env.TL2_SITE_URL } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 768 });
   page.errors = [];

@@ -277,6 +277,14 @@ export const runnerStartWithoutSound = `
   type c
   wait 6000`;
 
+// Whether the element `selector` is there and shown.
+export async function isShown(page, selector) {
+  return page.evaluate((wanted) => {
+    const element = document.querySelector(wanted);
+    return element !== null && !element.hidden && element.getClientRects().length > 0;
+  }, selector);
+}
+
 // The text of the page's #message, or '' when it shows none.
 export async function message(page) {
   return page.evaluate(() => {

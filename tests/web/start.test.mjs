@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { readPng } from './png.mjs';
 import {
-  awaitImage, awaitScreen, closeBrowser, freshMagazine, keys, openBrowser, openPage, pageState,
+  awaitImage, closeBrowser, freshMagazine, isShown, keys, openBrowser, openPage, pageState,
   probeMismatch, readScreen, runnerRun, runnerShot, runnerStartWithoutSound, screens, sleep,
   startWithoutSound, tempDir, waitState,
 } from './page.mjs';
@@ -57,12 +57,11 @@ test('a reload after Esc is a later start: the start overlay, then contents', { 
     await keys(page, 'Esc');
     await waitState(page, 'ended', 15000);
     assert.equal((await pageState(page)).exitCode, 0);
-    assert.ok(await page.$('#again'), 'no #again button after the end');
+    assert.ok(await isShown(page, '#again'), 'no #again button is shown after the end');
 
     await page.reload({ waitUntil: 'load' });
     await waitState(page, 'waiting', 15000);
-    assert.ok(await page.$eval('#start', (overlay) => overlay.getClientRects().length > 0),
-      'the #start overlay is not shown on a later start');
+    assert.ok(await isShown(page, '#start'), 'the #start overlay is not shown on a later start');
     await page.click('#start');
     // The runner's later start with the configuration the first one saved.
     const first = runnerRun(`${runnerStartWithoutSound}\nkey Esc\nwait 3000`);

@@ -54,6 +54,23 @@ function watchHook() {
   requestAnimationFrame(look);
 }
 
+// The intro's frames among the changes of its picture: they come one at a time, 6 retraces
+// apart; the fade to black after the last one changes the picture at every retrace. A frame
+// shows until the next one or the fade begins.
+const kBurstGapMs = 40, kBurstLength = 5;
+function introFrames(changes) {
+  const gaps = changes.slice(1).map((at, i) => at - changes[i]);
+  let fade = changes.length;
+  for (let i = 0; i + kBurstLength <= gaps.length; i++) {
+    if (gaps.slice(i, i + kBurstLength).every((gap) => gap < kBurstGapMs)) {
+      fade = i;
+      break;
+    }
+  }
+  const end = fade < changes.length ? changes[fade] : changes.at(-1);
+  return { frames: fade, span: changes.length > 0 ? (end - changes[0]) / 1000 : 0 };
+}
+
 function ticks(pid) {
   const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').replace(/^.*\) /, '').split(' ');
   return Number(fields[11]) + Number(fields[12]);
@@ -117,11 +134,10 @@ try {
   await sleep(300);
   await keys(page, 'b');
   await awaitScreen(page, 'card', 60000);
-  const changes = await page.evaluate(() => window.tl2Watch.changes);
-  if (changes.length > 1) {
-    const span = (changes.at(-1) - changes[0]) / 1000;
-    console.log(`intro: ${changes.length} pictures in ${span.toFixed(2)} s from the first to the last ` +
-      `(231 frames in 19.78 s; off by ${(100 * (span / 19.78 - 1)).toFixed(1)}%)`);
+  const intro = introFrames(await page.evaluate(() => window.tl2Watch.changes));
+  if (intro.frames > 1) {
+    console.log(`intro: ${intro.frames} frames in ${intro.span.toFixed(2)} s, from the first to the fade ` +
+      `(231 frames in 19.78 s: off by ${(100 * (intro.span / 19.78 - 1)).toFixed(1)}%)`);
   } else {
     console.log('intro: no 320x200 pictures were seen');
   }

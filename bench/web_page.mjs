@@ -1,13 +1,14 @@
 // The figures of the magazine's page in a headless Chromium: load to the first screen, the size of
-// its JavaScript and WebAssembly, the intro's frames and their span, and the processor time the
-// browser's processes take idling on contents page 1 with the music playing.
+// its JavaScript and WebAssembly, the intro's frames and their span, the processor time the
+// browser's processes take idling on contents page 1 with the music playing, the renderer's peak
+// memory, and a later start from the click on #start to contents page 1.
 //   node bench/web_page.mjs SITE_DIR
 // TL2_IDLE_SECONDS=N measures the idle screen for N seconds (default 10).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tests/web/serve.mjs';
-import { awaitScreen, freshMagazine, keys, sleep } from '../tests/web/page.mjs';
+import { awaitScreen, freshMagazine, keys, sleep, waitState } from '../tests/web/page.mjs';
 
 const site = process.argv[2];
 const idleSeconds = Number(process.env.TL2_IDLE_SECONDS ?? 10);
@@ -24,20 +25,32 @@ function sizes() {
   return { raw, packed };
 }
 
-// Run in the page: each animation frame notes when the setup's text first shows and every change
-// of a 320x200 picture (the intro's frames), until window.tl2Watch.stop is set.
+// Run in the page: each animation frame notes when the setup's text first shows, when contents
+// page 1 is first shown in full, and every change of a 320x200 picture (the intro's frames),
+// until window.tl2Watch.stop is set; a click on #start notes its time.
 function watchHook() {
-  const watch = { firstScreenMs: null, changes: [], stop: false };
+  const watch = { firstScreenMs: null, contentsMs: null, startMs: null, changes: [], stop: false };
   window.tl2Watch = watch;
+  document.addEventListener('click', (event) => {
+    if (event.target.closest?.('#start')) watch.startMs ??= performance.now();
+  }, true);
+  const is = (context, x, y, rgb) => {
+    const [r, g, b] = context.getImageData(x, y, 1, 1).data;
+    return ((r << 16) | (g << 8) | b) === rgb;
+  };
   let last = null;
   const look = () => {
     if (watch.stop) return;
     const canvas = document.getElementById('screen');
     if (canvas && canvas.width > 0) {
       const context = canvas.getContext('2d');
-      if (watch.firstScreenMs === null && canvas.width === 640 && canvas.height === 400) {
-        const [r, g, b] = context.getImageData(3, 5, 1, 1).data;
-        if (r === 0xaa && g === 0xaa && b === 0xaa) watch.firstScreenMs = performance.now();
+      if (watch.firstScreenMs === null && canvas.width === 640 && canvas.height === 400 &&
+          is(context, 3, 5, 0xaaaaaa)) {
+        watch.firstScreenMs = performance.now();
+      }
+      if (watch.contentsMs === null && canvas.width === 640 && canvas.height === 480 &&
+          is(context, 41, 132, 0xaa0000) && is(context, 44, 133, 0) && is(context, 540, 395, 0x51798e)) {
+        watch.contentsMs = performance.now();
       }
       if (canvas.width === 320 && canvas.height === 200) {
         const data = new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
@@ -69,6 +82,11 @@ function introFrames(changes) {
   }
   const end = fade < changes.length ? changes[fade] : changes.at(-1);
   return { frames: fade, span: changes.length > 0 ? (end - changes[0]) / 1000 : 0 };
+}
+
+function peakMemoryMb(pid) {
+  const found = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'latin1'));
+  return found ? Number(found[1]) / 1024 : NaN;
 }
 
 function ticks(pid) {
@@ -152,6 +170,20 @@ try {
     console.log(`  ${role.padEnd(40)} ${percent.toFixed(2)}% of a core`);
   }
   console.log(`  ${'all of the browser'.padEnd(40)} ${total.toFixed(2)}%`);
+  const roles = browserProcesses(browser.process().pid);
+  const renderers = Object.keys(roles).filter((pid) => roles[pid] === 'renderer');
+  const peak = Math.max(...renderers.map(peakMemoryMb));
+  console.log(`peak memory (VmHWM) of the page's renderer: ${peak.toFixed(1)} MB`);
+
+  // A later start: Esc saves the configuration, a reload waits for a click on #start.
+  await keys(page, 'Esc');
+  await waitState(page, 'ended', 15000);
+  await page.reload({ waitUntil: 'load' });
+  await waitState(page, 'waiting', 15000);
+  await page.click('#start');
+  await awaitScreen(page, 'contents', 20000);
+  const later = await page.evaluate(() => window.tl2Watch);
+  console.log(`later start, the click on #start to contents page 1: ${((later.contentsMs - later.startMs) / 1000).toFixed(2)} s`);
 } finally {
   await close();
   server.close();

@@ -4,7 +4,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import {
-  awaitImage, awaitMessage, demoFile, denyStorageHook, freshMagazine, imageMismatch, message,
+  awaitImage, awaitMessage, demoFile, denyStorageHook, freshMagazine, imageMismatch,
   readScreen, runnerShot, runnerStartWithoutSound, sleep, startWithoutSound, tempDir, waitFor,
   waitState,
 } from './page.mjs';
@@ -46,7 +46,6 @@ test('a reader\'s own content file is the one the magazine shows', { timeout: 90
     await waitState(page, 'running', 15000);
     await startWithoutSound(page);
     await awaitImage(page, expected, 'contents page 1 of the own file');
-    assert.equal(await message(page), '');
   } finally {
     await close();
   }

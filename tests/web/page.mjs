@@ -32,8 +32,16 @@ export const screens = {
   },
 };
 
+const madeDirs = [];
+process.on('exit', () => {
+  for (const dir of madeDirs) rmSync(dir, { recursive: true, force: true });
+});
+
+// A new folder under the system's temporary one, removed when the process ends.
 export function tempDir(name) {
-  return mkdtempSync(join(tmpdir(), `tl2-web-${name}-`));
+  const dir = mkdtempSync(join(tmpdir(), `tl2-web-${name}-`));
+  madeDirs.push(dir);
+  return dir;
 }
 
 let demo = null;

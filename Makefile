@@ -10,7 +10,7 @@ PACKAGES := g++ clang cmake ninja-build pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev \
   xvfb xauth xdotool x11-apps imagemagick netpbm unzip ffmpeg
 
-.PHONY: run test deps configure build sanitize bench format clean
+.PHONY: run test deps configure build sanitize bench format clean web web-serve
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -102,8 +102,41 @@ bench: build
 	  echo "The window's figures need xvfb-run."; \
 	fi
 
+# The magazine as a static web page in $(BUILD_WEB)/site: the program built with emscripten (with
+# libxmp from Debian's source package, built alongside), the page and the demo magazine made by
+# the native kit. `make web-serve` serves it on 127.0.0.1 (PORT, default 8080).
+BUILD_WEB ?= build-web
+PORT      ?= 8080
+EMENV     := NODE_PATH=/usr/share/nodejs
+SITE      := $(BUILD_WEB)/site
+SITE_FILES := web/index.html web/tl2.css
+
+web: build
+	@if ! command -v emcc >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: emscripten"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq emscripten; \
+	  else \
+	    echo "emscripten is missing. Install it with:"; echo "  sudo apt-get install -y emscripten"; \
+	    exit 1; \
+	  fi; \
+	fi
+	@xmp=$$($(EMENV) web/libxmp.sh $(BUILD_WEB)/libxmp) && \
+	  $(EMENV) emcmake cmake -S . -B $(BUILD_WEB)/cmake -G Ninja -DTL2_WERROR=ON \
+	    -DCMAKE_BUILD_TYPE=Release -DTL2_LIBXMP_DIR=$$xmp >/dev/null
+	@$(EMENV) cmake --build $(BUILD_WEB)/cmake -j $(JOBS)
+	@mkdir -p $(SITE)
+	@cp $(SITE_FILES) $(BUILD_WEB)/cmake/tolivardo.js $(BUILD_WEB)/cmake/tolivardo.wasm $(SITE)/
+	@if [ ! -e '$(SITE)/tl#2.exe' ] || [ '$(BUILD)/tl2kit' -nt '$(SITE)/tl#2.exe' ]; then \
+	  $(BUILD)/tl2kit demo $(SITE); \
+	fi
+	@echo "The page is in $(SITE)/"
+
+web-serve: web
+	@PORT=$(PORT) node web/serve.mjs $(SITE)
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_SAN)
+	@rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WEB)

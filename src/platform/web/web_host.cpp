@@ -112,6 +112,11 @@ void WebHost::ApplyKey(Machine& m, int32_t usage, int32_t character, int32_t mod
   if (c && *c >= 0x20 && *c != 0x7F) m.keyboard.Push(KeystrokeForChar(*c));
 }
 
+void WebHost::ShowLastPicture(Machine& m) {
+  shownAny_ = false;
+  Present(m);
+}
+
 void WebHost::Present(Machine& m) {
   const uint64_t frames = m.vga.Frames();
   if (shownAny_ && frames == checkedFrames_) return;

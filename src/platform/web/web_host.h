@@ -25,6 +25,9 @@ class WebHost : public Host, private RealTimeWaits {
   // The page would otherwise show the report only until the program ends, which it does at once.
   bool HoldsReports() const override { return true; }
 
+  // Shows the screen as the program left it: the page keeps it once the program has ended.
+  void ShowLastPicture(Machine& m);
+
  private:
   struct PictureKey {
     uint64_t vga = 0;

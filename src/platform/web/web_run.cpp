@@ -62,6 +62,7 @@ int RunInBrowser(const ProgramEntry& entry) {
   } catch (...) {
     exitCode = kUnforeseenFailureCode;
   }
+  host.ShowLastPicture(machine);
   machine.sound.SetSource(nullptr);
   gSound = nullptr;
   tl2_page_sound_playing(0);

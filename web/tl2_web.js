@@ -96,7 +96,7 @@ var LibraryTl2Page = {
 
     // --- input ---
     onKey: function(e) {
-      if (e.target && (e.target.tagName === 'INPUT' || e.target.tagName === 'BUTTON')) return;
+      if (e.target && e.target.tagName === 'INPUT') return;
       TL2.resumeAudio();
       if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
         e.preventDefault();
@@ -134,10 +134,15 @@ var LibraryTl2Page = {
       if (window.tl2.state !== 'running') return;
       var usage = TL2.namedUsages[name];
       if (usage) TL2.push(1, usage, 0, 0);
-      else if (name.length === 1) TL2.push(1, 0, name.codePointAt(0), 0);
+      // The setup, the card screen and the offers answer lowercase letters.
+      else if (name.length === 1) TL2.push(1, 0, name.toLowerCase().codePointAt(0), 0);
     },
     listen: function() {
       document.addEventListener('keydown', TL2.onKey);
+      // A clicked button would keep the focus, and Enter or Space would press it again.
+      document.addEventListener('click', function(e) {
+        if (e.target && e.target.closest && e.target.closest('button')) e.target.closest('button').blur();
+      });
       var screen = TL2.el('screen');
       ['pointermove', 'pointerdown', 'pointerup'].forEach(function(t) {
         screen.addEventListener(t, TL2.onPointer);

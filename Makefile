@@ -103,8 +103,8 @@ bench: build
 	fi
 
 # The magazine as a static web page in $(BUILD_WEB)/site: the program built with emscripten (with
-# libxmp from Debian's source package, built alongside), the page and the demo magazine made by
-# the native kit. `make web-serve` serves it on 127.0.0.1 (PORT, default 8080).
+# libxmp, and zlib and libzip for the kit's check, from Debian's source packages, built
+# alongside by web/deps.sh), the page and the demo magazine made by the native kit. `make web-serve` serves it on 127.0.0.1 (PORT, default 8080).
 BUILD_WEB ?= build-web
 PORT      ?= 8080
 EMENV     := NODE_PATH=/usr/share/nodejs
@@ -121,12 +121,13 @@ web: build
 	    exit 1; \
 	  fi; \
 	fi
-	@xmp=$$($(EMENV) web/libxmp.sh $(BUILD_WEB)/libxmp) && \
+	@deps=$$($(EMENV) web/deps.sh $(BUILD_WEB)/deps) && \
 	  $(EMENV) emcmake cmake -S . -B $(BUILD_WEB)/cmake -G Ninja -DTL2_WERROR=ON \
-	    -DCMAKE_BUILD_TYPE=Release -DTL2_LIBXMP_DIR=$$xmp >/dev/null
+	    -DCMAKE_BUILD_TYPE=Release -DTL2_WEB_DEPS=$$deps >/dev/null
 	@$(EMENV) cmake --build $(BUILD_WEB)/cmake -j $(JOBS)
 	@mkdir -p $(SITE)
-	@cp $(SITE_FILES) $(BUILD_WEB)/cmake/tolivardo.js $(BUILD_WEB)/cmake/tolivardo.wasm $(SITE)/
+	@cp $(SITE_FILES) $(addprefix $(BUILD_WEB)/cmake/,tolivardo.js tolivardo.wasm \
+	  tl2verify.js tl2verify.wasm) $(SITE)/
 	@if [ ! -e '$(SITE)/tl#2.exe' ] || [ '$(BUILD)/tl2kit' -nt '$(SITE)/tl#2.exe' ]; then \
 	  $(BUILD)/tl2kit demo $(SITE); \
 	fi

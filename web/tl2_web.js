@@ -314,23 +314,37 @@ var LibraryTl2Page = {
         return wanted[name].arrayBuffer().then(function(b) { return [name, new Uint8Array(b)]; });
       })).then(function(entries) {
         var exe = entries.filter(function(e) { return e[0] === 'tl#2.exe'; })[0][1];
-        var problem = TL2.verify(exe);
-        if (problem) { TL2.message('This is not a magazine file: ' + problem); return; }
+        return TL2.verify(exe).then(function(problem) {
+          if (problem) throw new Error(wanted['tl#2.exe'].name + ' is not a content file:\n' + problem);
+          return entries;
+        });
+      }).then(function(entries) {
         return TL2.clearStore('own').then(function() {
           return TL2.storeOp('own', 'readwrite', function(s) {
             entries.forEach(function(e) { s.put(e[1], e[0]); });
           });
         }).then(function() { location.reload(); }, TL2.storageProblem);
-      });
+      }).catch(function(e) { TL2.message(e.message); });
     },
-    // What is wrong with a content file, or '' when it is one (checked by the program's own code).
+    // What is wrong with a content file, as the kit's check says it; '' when it is one. The check
+    // is a module of its own, loaded the first time a reader brings a file.
     verify: function(bytes) {
-      if (!Module['_tl2_verify_content']) return '';
-      var ptr = Module['_malloc'](bytes.length || 1);
-      HEAPU8.set(bytes, ptr);
-      var text = UTF8ToString(Module['_tl2_verify_content'](ptr, bytes.length));
-      Module['_free'](ptr);
-      return text;
+      if (!TL2.verifier) {
+        TL2.verifier = new Promise(function(resolve, reject) {
+          var script = document.createElement('script');
+          script.src = 'tl2verify.js';
+          script.onload = function() { window.Tl2Verify().then(resolve, reject); };
+          script.onerror = function() { reject(new Error('the check could not be loaded')); };
+          document.head.appendChild(script);
+        });
+      }
+      return TL2.verifier.then(function(v) {
+        var ptr = v._malloc(bytes.length || 1);
+        v.HEAPU8.set(bytes, ptr);
+        var text = v.UTF8ToString(v._tl2_verify_content(ptr, bytes.length));
+        v._free(ptr);
+        return text;
+      });
     },
 
     // --- sound ---

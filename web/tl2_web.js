@@ -150,7 +150,17 @@ var LibraryTl2Page = {
       screen.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       window.addEventListener('resize', TL2.layout);
       document.addEventListener('fullscreenchange', TL2.layout);
+      // A hidden tab holds the whole machine, its sound as well as its clock.
       document.addEventListener('visibilitychange', function() {
+        if (TL2.audio) {
+          if (document.hidden && TL2.audio.state === 'running') {
+            TL2.audio.suspend();
+            TL2.suspendedWhileHidden = true;
+          } else if (!document.hidden && TL2.suspendedWhileHidden) {
+            TL2.suspendedWhileHidden = false;
+            TL2.audio.resume();
+          }
+        }
         if (TL2.wake) { var w = TL2.wake; TL2.wake = null; w(); }
       });
       var full = TL2.el('fullscreen');

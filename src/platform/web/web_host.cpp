@@ -147,8 +147,8 @@ void WebHost::Pace(Machine& m) {
 }
 
 void WebHost::WaitWhileHidden(Machine& m) {
-  // Nobody sees or hears a hidden tab, and the browser barely runs its timers: the program's time
-  // stands still until the tab is back, instead of racing through what it missed.
+  // The browser barely runs a hidden tab's timers, and the page holds its sound: the program's
+  // time stands still until the tab is back, instead of racing through what it missed.
   while (tl2_page_hidden() != 0) Yield(kHiddenCheckMs);
   clock_.Pin(m.Now());
   shownAny_ = false;  // the picture is due again

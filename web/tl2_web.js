@@ -149,6 +149,8 @@ var LibraryTl2Page = {
       });
       screen.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       window.addEventListener('resize', TL2.layout);
+      // The stage also changes size when the page around it does (a download added below it).
+      if (window.ResizeObserver) new ResizeObserver(TL2.layout).observe(TL2.el('stage'));
       document.addEventListener('fullscreenchange', TL2.layout);
       // A hidden tab holds the whole machine, its sound as well as its clock.
       document.addEventListener('visibilitychange', function() {

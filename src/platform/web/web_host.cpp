@@ -140,9 +140,9 @@ void WebHost::Present(Machine& m) {
 }
 
 void WebHost::Pace(Machine& m) {
-  if (tl2_page_hidden() != 0) WaitWhileHidden(m);
   if (m.Now() >= lastPaceCheckNs_ && m.Now() - lastPaceCheckNs_ < kPaceCheckStepNs) return;
   lastPaceCheckNs_ = m.Now();
+  if (tl2_page_hidden() != 0) WaitWhileHidden(m);
   PaceInRealTime(m, clock_.NowNs(), clock_, pollWatch_, *this);
 }
 

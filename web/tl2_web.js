@@ -225,8 +225,14 @@ var LibraryTl2Page = {
       var entries = {};
       return new Promise(function(resolve) {
         if (!TL2.db) { resolve(entries); return; }
-        var tx = TL2.db.transaction(store, 'readonly');
-        var req = tx.objectStore(store).openCursor();
+        var tx, req;
+        try {
+          tx = TL2.db.transaction(store, 'readonly');
+          req = tx.objectStore(store).openCursor();
+        } catch (e) {
+          resolve(entries);
+          return;
+        }
         req.onsuccess = function() {
           var c = req.result;
           if (c) { entries[c.key] = c.value; c.continue(); }
@@ -293,8 +299,8 @@ var LibraryTl2Page = {
       }).then(function(stores) {
         var files = stores[0], own = stores[1];
         Object.keys(files).forEach(function(name) {
-          if (!TL2.kept(name)) return;
-          FS.writeFile(name, files[name]);
+          if (!TL2.kept(name) || name.indexOf('/') >= 0) return;
+          try { FS.writeFile(name, files[name]); } catch (e) { return; }
           if (name !== 'tl2.cfg') TL2.offer(name, files[name]);
         });
         if (own['tl#2.exe']) {

@@ -10,7 +10,7 @@ PACKAGES := g++ clang cmake ninja-build pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev \
   xvfb xauth xdotool x11-apps imagemagick netpbm unzip ffmpeg
 
-.PHONY: run test deps configure build sanitize bench format clean
+.PHONY: run test deps configure build sanitize bench format clean web web-serve
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -102,8 +102,42 @@ bench: build
 	  echo "The window's figures need xvfb-run."; \
 	fi
 
+# The magazine as a static web page in $(BUILD_WEB)/site: the program built with emscripten (with
+# libxmp, and zlib and libzip for the kit's check, from Debian's source packages, built
+# alongside by web/deps.sh), the page and the demo magazine made by the native kit. `make web-serve` serves it on 127.0.0.1 (PORT, default 8080).
+BUILD_WEB ?= build-web
+PORT      ?= 8080
+EMENV     := NODE_PATH=/usr/share/nodejs
+SITE      := $(BUILD_WEB)/site
+SITE_FILES := web/index.html web/tl2.css
+
+web: build
+	@if ! command -v emcc >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: emscripten"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq emscripten; \
+	  else \
+	    echo "emscripten is missing. Install it with:"; echo "  sudo apt-get install -y emscripten"; \
+	    exit 1; \
+	  fi; \
+	fi
+	@deps=$$($(EMENV) web/deps.sh $(BUILD_WEB)/deps) && \
+	  $(EMENV) emcmake cmake -S . -B $(BUILD_WEB)/cmake -G Ninja -DTL2_WERROR=ON \
+	    -DCMAKE_BUILD_TYPE=Release -DTL2_WEB_DEPS=$$deps >/dev/null
+	@$(EMENV) cmake --build $(BUILD_WEB)/cmake -j $(JOBS)
+	@mkdir -p $(SITE)
+	@cp $(SITE_FILES) $(addprefix $(BUILD_WEB)/cmake/,tolivardo.js tolivardo.wasm \
+	  tl2verify.js tl2verify.wasm) $(SITE)/
+	@if [ ! -e '$(SITE)/tl#2.exe' ] || [ '$(BUILD)/tl2kit' -nt '$(SITE)/tl#2.exe' ]; then \
+	  $(BUILD)/tl2kit demo $(SITE); \
+	fi
+	@echo "The page is in $(SITE)/"
+
+web-serve: web
+	@PORT=$(PORT) node web/serve.mjs $(SITE)
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(BUILD_SAN)
+	@rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WEB)

@@ -24,6 +24,7 @@ tl2_layer(platform  platform)
 tl2_layer(headless  platform/headless  platform)
 tl2_layer(sdl       platform/sdl       platform)
 tl2_layer(terminal  platform/terminal  platform)
+tl2_layer(web       platform/web       platform)
 tl2_layer(records   records            platform)
 tl2_layer(toolkit   toolkit            records platform)
 tl2_layer(archive   archive            records platform)
@@ -34,7 +35,13 @@ tl2_layer(pictures  pictures           contents toolkit records platform)
 tl2_layer(ui        ui                 music archive toolkit records platform)
 tl2_layer(app       app                ui pictures reader contents music archive toolkit records
                                        platform)
-tl2_layer(host      host               app sdl terminal platform)
+tl2_layer(host      host               app sdl terminal web platform)
+
+# The backends each build has: the browser's needs the emscripten toolchain, the others a POSIX
+# host with SDL. The host layer is a library only natively; the browser's program is built from
+# its own main in host/ and links the layers it uses.
+set(TL2_NATIVE_ONLY_LAYERS headless sdl terminal host)
+set(TL2_WEB_ONLY_LAYERS web)
 
 # The layer of a file or an include, both written from src/: the one whose folder holds it
 # directly. Empty when no layer does.
@@ -67,27 +74,41 @@ function(tl2_include_view view folder)
   endforeach()
 endfunction()
 
-# One static library a layer, from the sources of its folder, seeing and linking what the table
-# lets it use. `main.cpp` of a folder is left to the program built from it.
+# One static library a layer of this build, from the sources of its folder, seeing and linking
+# what the table lets it use. `main.cpp` and `*_main.cpp` of a folder are left to the programs
+# built from them.
 function(tl2_add_layers)
+  if(EMSCRIPTEN)
+    set(skipped ${TL2_NATIVE_ONLY_LAYERS})
+  else()
+    set(skipped ${TL2_WEB_ONLY_LAYERS})
+  endif()
   foreach(layer ${TL2_LAYERS})
+    if(layer IN_LIST skipped)
+      continue()
+    endif()
     set(folder ${TL2_LAYER_${layer}_FOLDER})
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${folder}/main.cpp)
+    list(FILTER sources EXCLUDE REGEX "/([^/]*_)?main\\.cpp$")
     set(view ${PROJECT_BINARY_DIR}/layers/${layer})
     tl2_include_view(${view} ${folder})
     add_library(tl2_${layer} STATIC ${sources})
     target_include_directories(tl2_${layer} PUBLIC ${view})
     foreach(used ${TL2_LAYER_${layer}_USES})
-      target_link_libraries(tl2_${layer} PRIVATE tl2_${used})
+      if(NOT used IN_LIST skipped)
+        target_link_libraries(tl2_${layer} PRIVATE tl2_${used})
+      endif()
     endforeach()
   endforeach()
 endfunction()
 
-# A program built from a layer's main.cpp uses what that layer may use.
+# A program built from a layer's main.cpp uses what that layer may use, of the layers this build
+# has.
 function(tl2_layer_program target layer)
   target_link_libraries(${target} PRIVATE tl2_${layer})
   foreach(used ${TL2_LAYER_${layer}_USES})
-    target_link_libraries(${target} PRIVATE tl2_${used})
+    if(TARGET tl2_${used})
+      target_link_libraries(${target} PRIVATE tl2_${used})
+    endif()
   endforeach()
 endfunction()

@@ -343,31 +343,6 @@ bool PackPictures(Packer& p) {
 
 }  // namespace
 
-const std::vector<PictureSlot>& PictureSlots() {
-  static const std::vector<PictureSlot> slots = [] {
-    std::vector<PictureSlot> list{{0, "sprites", &kSpriteSheetSlice},
-                                  {0, "card", &kCardSlice},
-                                  {0, "titlebar", &kTitleBarSlice}};
-    for (int item = 1; item <= kItemCount; ++item) {
-      if (KindOf(item) != ItemKind::kPicture) continue;
-      list.push_back({item, ItemFileName(item, "x").substr(0, 3), CatalogueEntry(item).picture});
-    }
-    return list;
-  }();
-  return slots;
-}
-
-std::string PictureName(const PictureSlot& slot) {
-  if (slot.item != 0) return "item " + std::to_string(slot.item);
-  return slot.stem == "sprites" ? "the sprite sheet"
-         : slot.stem == "card"  ? "the card screen"
-                                : "the title bar";
-}
-
-std::string DescribePicture(const PictureSlot& slot, std::string_view extension) {
-  return PictureName(slot) + " (pictures/" + slot.stem + std::string(extension) + ")";
-}
-
 bool PackContent(const fs::path& src, const fs::path& out, std::string& error,
                  std::vector<std::string>* warnings) {
   Packer packer{src, Bytes(static_cast<size_t>(kArchiveFileSize), 0), error, warnings};

@@ -164,9 +164,9 @@ uint16_t DosFiles::Attach(int fd, bool canRead, bool canWrite, const std::string
                           DosHandle& handle) {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].fd < 0) {
-      FileTraffic& traffic = traffic_[name];
-      ++traffic.opens;
-      slots_[i] = Slot{fd, canRead, canWrite, &traffic};
+      const auto entry = traffic_.try_emplace(name).first;
+      ++entry->second.opens;
+      slots_[i] = Slot{fd, canRead, canWrite, &entry->second, &entry->first};
       handle = static_cast<DosHandle>(kFirstHandle + i);
       return kDosOk;
     }
@@ -304,10 +304,16 @@ void DosFiles::Consume(int64_t growth) {
 uint16_t DosFiles::Close(DosHandle handle) {
   Slot* slot = Find(handle);
   if (slot == nullptr) return kDosInvalidHandle;
-  const int fd = slot->fd;
+  const Slot closed = *slot;
   ++slot->traffic->closes;
   *slot = Slot{};
-  return ::close(fd) == 0 ? kDosOk : WriteErrorFromErrno(errno);
+  const uint16_t result = ::close(closed.fd) == 0 ? kDosOk : WriteErrorFromErrno(errno);
+  if (closed.canWrite) Changed(*closed.name);
+  return result;
+}
+
+void DosFiles::Changed(std::string_view name) const {
+  if (changeHook_) changeHook_(name);
 }
 
 uint16_t DosFiles::Delete(std::string_view name) {
@@ -317,6 +323,7 @@ uint16_t DosFiles::Delete(std::string_view name) {
   if (info.exists && (!info.regular || info.readOnly)) return kDosAccessDenied;
   if (::unlink(path.c_str()) != 0) return ErrorForName(errno, path);
   if (diskFree_) *diskFree_ += info.size;
+  Changed(path);
   return kDosOk;
 }
 
@@ -333,13 +340,17 @@ uint16_t DosFiles::Rename(std::string_view from, std::string_view to) {
   if (targetInfo.exists && (!targetInfo.regular || targetInfo.readOnly)) return kDosAccessDenied;
   if (::rename(source.c_str(), replaced.c_str()) != 0) return ErrorForName(errno, replaced);
   if (diskFree_ && targetInfo.exists) *diskFree_ += targetInfo.size;
+  Changed(source);
+  Changed(replaced);
   return kDosOk;
 }
 
 uint16_t DosFiles::Commit(DosHandle handle) {
   Slot* slot = Find(handle);
   if (slot == nullptr) return kDosInvalidHandle;
-  return ::fsync(slot->fd) == 0 ? kDosOk : WriteErrorFromErrno(errno);
+  const uint16_t result = ::fsync(slot->fd) == 0 ? kDosOk : WriteErrorFromErrno(errno);
+  if (slot->canWrite) Changed(*slot->name);
+  return result;
 }
 
 uint16_t DosFiles::FileSize(DosHandle handle, uint32_t& size) {
@@ -378,6 +389,7 @@ void DosFiles::CloseAll() {
     if (slot.fd >= 0) {
       ::close(slot.fd);
       ++slot.traffic->closes;
+      if (slot.canWrite) Changed(*slot.name);
     }
     slot = Slot{};
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ class DosFiles {
   ~DosFiles();
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
+
+  // Told the name of a file the host's disk holds anew: after a handle opened for writing is
+  // committed or closed, after a delete, and after a rename (both names). A host that keeps the
+  // files somewhere else as well (the browser's storage) copies them from here.
+  using ChangeHook = std::function<void(std::string_view name)>;
+  void SetChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
 
   // Emulated free space; unset: the host's disk decides.
   void SetDiskFree(std::optional<uint64_t> bytes) { diskFree_ = bytes; }
@@ -106,6 +113,7 @@ class DosFiles {
     bool canRead = false;
     bool canWrite = false;
     FileTraffic* traffic = nullptr;
+    const std::string* name = nullptr;  // the key of `traffic`
   };
   Slot* Find(DosHandle handle);
   bool SlotFree() const;
@@ -113,9 +121,11 @@ class DosFiles {
   uint16_t Truncate(Slot& slot, int64_t position, int64_t size);
   uint32_t Allowance(int64_t position, uint32_t count, int64_t size) const;
   void Consume(int64_t growth);
+  void Changed(std::string_view name) const;
 
   std::vector<Slot> slots_;
   std::optional<uint64_t> diskFree_;
+  ChangeHook changeHook_;
   // A map's entries stay where they are, so that a slot can point at its file's record.
   std::map<std::string, FileTraffic, std::less<>> traffic_;
 };

@@ -217,6 +217,27 @@ TEST_F(DosFilesTest, TrafficIsCountedUnderTheNameAFileWasOpenedBy) {
   EXPECT_EQ(dos_.Traffic("b.bin").opens, 0) << "a rename moves no counts";
 }
 
+TEST_F(DosFilesTest, TheHostIsToldOfEachFileWhoseContentChanged) {
+  std::vector<std::string> told;
+  dos_.SetChangeHook([&told](std::string_view name) { told.emplace_back(name); });
+  WriteHostFile("read.bin", "x");
+  pc::DosHandle h = 0;
+  ASSERT_EQ(dos_.Open("read.bin", pc::DosAccess::kRead, h), pc::kDosOk);
+  ASSERT_EQ(dos_.Close(h), pc::kDosOk);
+  EXPECT_TRUE(told.empty()) << "a file only read has not changed";
+
+  h = CreateWith("a.tmp", "data");
+  ASSERT_EQ(dos_.Commit(h), pc::kDosOk);
+  ASSERT_EQ(dos_.Close(h), pc::kDosOk);
+  ASSERT_EQ(dos_.Rename("a.tmp", "a.bin"), pc::kDosOk);
+  ASSERT_EQ(dos_.Delete("read.bin"), pc::kDosOk);
+  CreateWith("open.bin", "left open");
+  dos_.CloseAll();
+  const std::vector<std::string> expected{"a.tmp", "a.tmp",    "a.tmp",
+                                          "a.bin", "read.bin", "open.bin"};
+  EXPECT_EQ(told, expected);
+}
+
 TEST_F(DosFilesTest, InvalidHandlesAreRefused) {
   char buf[1];
   uint32_t n = 0;

@@ -95,11 +95,11 @@ void WindowSession::OnWindowEvent(uint8_t what) {
 }
 
 void WindowSession::OnKey(const SDL_Keysym& key) {
-  if (IsFullScreenToggle(key.sym, key.mod)) {
+  if (IsFullScreenToggle(key.scancode, key.mod)) {
     window_.ToggleFullScreen();
     return;
   }
-  if (const std::optional<Key> named = NamedKeyFor(key.sym, key.mod)) {
+  if (const std::optional<Key> named = NamedKeyFor(key.scancode, key.mod)) {
     link_.input.Push(HostInput::ForKey(*named));
   } else if (const std::optional<uint8_t> control = ControlCharacterFor(key.sym, key.mod)) {
     link_.input.Push(HostInput::ForChar(*control));

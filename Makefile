@@ -41,7 +41,8 @@ run: build
 	fi
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/tolivardo
 
-test: build
+# The page's cases (tests/web, ctest web_page) run on the site `make web` builds.
+test: build web
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The tests again under AddressSanitizer and UBSan, built with clang.
@@ -88,13 +89,15 @@ tsan: deps
 	@cmake --build $(BUILD_TSAN) -j $(JOBS)
 	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure -j $(JOBS)
 
-# The Google benchmarks, the terminal's wake-ups at a prompt (bench/terminal_idle.sh, 7 s), then
+# The Google benchmarks, the terminal's wake-ups at a prompt (bench/terminal_idle.sh, 7 s), the
+# page's load, size, pace and idle load in a headless Chromium (bench/web_page.sh, about 1 minute), then
 # under a virtual X server where xvfb-run is installed the window's wake-ups at a prompt
 # (bench/window_prompt_idle.sh, 8 s) and its start, idle load and memory (bench/window_idle.sh,
 # about 4 minutes).
-bench: build
+bench: build web
 	@$(BUILD)/bench/tl2_bench
 	@bench/terminal_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]
+	@bench/web_page.sh $(BUILD_WEB)/site || [ $$? = 77 ]
 	@if command -v xvfb-run >/dev/null; then \
 	  bench/window_prompt_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]; \
 	  bench/window_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]; \
@@ -111,13 +114,19 @@ EMENV     := NODE_PATH=/usr/share/nodejs
 SITE      := $(BUILD_WEB)/site
 SITE_FILES := web/index.html web/tl2.css
 
+# The page's own tools: the toolchain, and node for the server and the page's tests (which install
+# Chromium and puppeteer-core themselves).
+WEB_TOOLS := emcc:emscripten node:nodejs npm:npm
 web: build
-	@if ! command -v emcc >/dev/null; then \
+	@missing=$$(for t in $(WEB_TOOLS); do command -v $${t%%:*} >/dev/null || echo $${t#*:}; done | \
+	  tr '\n' ' '); \
+	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing: emscripten"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq emscripten; \
+	    echo "Installing: $$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	  else \
-	    echo "emscripten is missing. Install it with:"; echo "  sudo apt-get install -y emscripten"; \
+	    echo "Some Debian packages are missing. Install them with:"; \
+	    echo "  sudo apt-get install -y $$missing"; \
 	    exit 1; \
 	  fi; \
 	fi

@@ -63,5 +63,5 @@ target_link_options(tl2verify PRIVATE
   -sENVIRONMENT=web
   -sMODULARIZE
   -sEXPORT_NAME=Tl2Verify
-  "-sEXPORTED_FUNCTIONS=['_tl2_verify_content','_malloc','_free']"
+  "-sEXPORTED_FUNCTIONS=['_tl2_verify_content','_tl2_verify_module','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']")

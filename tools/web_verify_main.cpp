@@ -1,10 +1,12 @@
 // The kit's check of a content file, built for the web page: the page asks it about a reader's
-// own tl#2.exe before keeping it, and refuses the file with the same lines `tl2kit verify` prints.
+// own tl#2.exe (and modules) before keeping them, and refuses a file with the same lines
+// `tl2kit verify` prints.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "content_verify.h"
+#include "mod_format.h"
 
 namespace {
 
@@ -22,6 +24,14 @@ extern "C" __attribute__((used, visibility("default"))) const char* tl2_verify_c
     if (!gAnswer.empty()) gAnswer += '\n';
     gAnswer += problem;
   }
+  return gAnswer.c_str();
+}
+
+// What is wrong with a module the reader gave beside the content file; empty for a good one.
+extern "C" __attribute__((used, visibility("default"))) const char* tl2_verify_module(
+    const uint8_t* bytes, uint32_t size) {
+  std::string error;
+  gAnswer = tl2::kit::CheckMod(bytes, size, error) ? std::string() : error;
   return gAnswer.c_str();
 }
 

@@ -305,6 +305,11 @@ var LibraryTl2Page = {
         });
         if (own['tl#2.exe']) {
           document.body.classList.add('own');
+          var lacking = ['tl#2_1.mod', 'tl#2_2.mod'].filter(function(n) { return !own[n]; });
+          if (lacking.length) {
+            TL2.message('Your magazine came without ' + lacking.join(' and ') +
+              ': it plays without that music. "Back to the demo" brings the demo back.');
+          }
           return Object.keys(own).map(function(name) { return [name, own[name]]; });
         }
         return TL2.fetchDemo();
@@ -331,11 +336,14 @@ var LibraryTl2Page = {
       Promise.all(Object.keys(wanted).map(function(name) {
         return wanted[name].arrayBuffer().then(function(b) { return [name, new Uint8Array(b)]; });
       })).then(function(entries) {
-        var exe = entries.filter(function(e) { return e[0] === 'tl#2.exe'; })[0][1];
-        return TL2.verify(exe).then(function(problem) {
-          if (problem) throw new Error(wanted['tl#2.exe'].name + ' is not a content file:\n' + problem);
-          return entries;
-        });
+        // Every file is checked before any is kept, so a refused set leaves the magazine as it was.
+        return Promise.all(entries.map(function(e) {
+          var isModule = e[0] !== 'tl#2.exe';
+          return TL2.verify(e[1], isModule).then(function(problem) {
+            if (!problem) return;
+            throw new Error(wanted[e[0]].name + (isModule ? ' is not a module:\n' : ' is not a content file:\n') + problem);
+          });
+        })).then(function() { return entries; });
       }).then(function(entries) {
         return TL2.clearStore('own').then(function() {
           return TL2.storeOp('own', 'readwrite', function(s) {
@@ -344,9 +352,9 @@ var LibraryTl2Page = {
         }).then(function() { location.reload(); }, TL2.storageProblem);
       }).catch(function(e) { TL2.message(e.message); });
     },
-    // What is wrong with a content file, as the kit's check says it; '' when it is one. The check
-    // is a module of its own, loaded the first time a reader brings a file.
-    verify: function(bytes) {
+    // What is wrong with a content file (or a module), as the kit's check says it; '' when it is
+    // one. The check is a module of its own, loaded the first time a reader brings a file.
+    verify: function(bytes, isModule) {
       if (!TL2.verifier) {
         TL2.verifier = new Promise(function(resolve, reject) {
           var script = document.createElement('script');
@@ -359,7 +367,8 @@ var LibraryTl2Page = {
       return TL2.verifier.then(function(v) {
         var ptr = v._malloc(bytes.length || 1);
         v.HEAPU8.set(bytes, ptr);
-        var text = v.UTF8ToString(v._tl2_verify_content(ptr, bytes.length));
+        var check = isModule ? v._tl2_verify_module : v._tl2_verify_content;
+        var text = v.UTF8ToString(check(ptr, bytes.length));
         v._free(ptr);
         return text;
       });

@@ -125,7 +125,13 @@ export async function waitFor(page, what, test, timeoutMs) {
   const end = Date.now() + timeoutMs;
   let last;
   for (;;) {
-    last = await test();
+    try {
+      last = await test();
+    } catch (e) {
+      // The page reloads itself when it takes a reader's own file: ask the new page.
+      if (!/context was destroyed|navigation/i.test(e.message)) throw e;
+      last = `the page was loading again (${e.message})`;
+    }
     if (last === true) return;
     if (Date.now() > end) {
       throw new Error(`${what} not reached in ${timeoutMs} ms: ${last}` +

@@ -137,6 +137,16 @@ async function idleCpu(rootPid) {
   return share;
 }
 
+async function reportIdle(browser, what) {
+  const share = await idleCpu(browser.process().pid);
+  const total = Object.values(share).reduce((a, b) => a + b, 0);
+  console.log(`idle on contents page 1 ${what}, over ${idleSeconds} s (renderer target 3%):`);
+  for (const [role, percent] of Object.entries(share).sort((a, b) => b[1] - a[1])) {
+    if (percent > 0) console.log(`  ${role.padEnd(40)} ${percent.toFixed(2)}% of a core`);
+  }
+  console.log(`  ${'all of the browser'.padEnd(40)} ${total.toFixed(2)}%`);
+}
+
 const { server, url } = await serve(site);
 process.env.TL2_SITE_URL = url;
 const { raw, packed } = sizes();
@@ -163,13 +173,12 @@ try {
   await awaitScreen(page, 'contents', 20000);
   await page.evaluate(() => { window.tl2Watch.stop = true; });
   await sleep(2000);
-  const share = await idleCpu(browser.process().pid);
-  const total = Object.values(share).reduce((a, b) => a + b, 0);
-  console.log(`idle on contents page 1 with the music, over ${idleSeconds} s (renderer target 3%):`);
-  for (const [role, percent] of Object.entries(share).sort((a, b) => b[1] - a[1])) {
-    console.log(`  ${role.padEnd(40)} ${percent.toFixed(2)}% of a core`);
-  }
-  console.log(`  ${'all of the browser'.padEnd(40)} ${total.toFixed(2)}%`);
+  await reportIdle(browser, 'with the music');
+  // F2 stops the music: what is left is the program waiting at its prompt.
+  await keys(page, 'F2');
+  await sleep(2000);
+  await reportIdle(browser, 'with the music off (F2)');
+  await keys(page, 'F2');
   const roles = browserProcesses(browser.process().pid);
   const renderers = Object.keys(roles).filter((pid) => roles[pid] === 'renderer');
   const peak = Math.max(...renderers.map(peakMemoryMb));

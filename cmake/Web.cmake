@@ -44,6 +44,7 @@ target_link_options(tolivardo PRIVATE
   -fexceptions
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['tl2_page_prepare','tl2_page_wait_start','tl2_page_sleep']"
+  "-sASYNCIFY_REMOVE=['xmp_*','libxmp_*','tl2_pull_sound']"
   -sALLOW_MEMORY_GROWTH
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web

@@ -54,8 +54,11 @@ var LibraryTl2Page = {
       TL2.events.push(kind, a | 0, b | 0, c | 0);
       if (TL2.wake) { var w = TL2.wake; TL2.wake = null; w(); }
     },
+    // The output runs only while something plays: a running context costs the page and the
+    // browser's audio service a share of a core even when it plays silence. The first key or
+    // click is the gesture that lets it run at all.
     resumeAudio: function() {
-      if (TL2.audio && TL2.audio.state === 'suspended') TL2.audio.resume();
+      if (TL2.audio && TL2.playing && TL2.audio.state === 'suspended') TL2.audio.resume();
     },
 
     // --- the picture ---
@@ -390,6 +393,8 @@ var LibraryTl2Page = {
         }
       };
       TL2.audioNode = node;
+      // Nothing plays yet: the output waits until a module starts.
+      if (TL2.audio.state === 'running') TL2.audio.suspend();
       return TL2.audio.sampleRate | 0;
     }
   },
@@ -481,8 +486,14 @@ var LibraryTl2Page = {
   tl2_page_sound_playing__deps: ['$TL2'],
   tl2_page_sound_playing: function(playing) {
     if (!TL2.audio || !TL2.audioNode) return;
-    if (playing) TL2.audioNode.connect(TL2.audio.destination);
-    else { try { TL2.audioNode.disconnect(); } catch (e) {} }
+    TL2.playing = !!playing;
+    if (playing) {
+      TL2.audioNode.connect(TL2.audio.destination);
+      TL2.resumeAudio();
+    } else {
+      try { TL2.audioNode.disconnect(); } catch (e) {}
+      if (TL2.audio.state === 'running') TL2.audio.suspend();
+    }
   },
   tl2_page_file_changed__deps: ['$TL2'],
   tl2_page_file_changed: function(name) { TL2.fileChanged(UTF8ToString(name)); }

@@ -18,6 +18,16 @@ constexpr int64_t kPaceCheckStepNs = 100'000;
 // The page gets its thread back at least this often, even while the program computes, so that
 // it keeps drawing, playing and taking input.
 constexpr auto kYieldInterval = std::chrono::milliseconds(16);
+// While the program only polls for input and its picture cannot change by itself, the page sleeps
+// until input comes or this long has passed: every wake-up costs a page far more than a native
+// program, and nothing the program can see happens in between.
+constexpr int64_t kQuietIdleNs = 250'000'000;
+// Once the picture has stood still this long, the program may run this far ahead of the page's
+// clock between two sleeps: a program that waits for every retrace then wakes the page ten times a
+// second instead of seventy. Input still ends a sleep at once, and the first change of the picture
+// brings back the sleep at every retrace; what runs ahead is a picture that does not change.
+constexpr auto kStillPicture = std::chrono::milliseconds(250);
+constexpr auto kStillLead = std::chrono::milliseconds(100);
 // A hidden tab is looked at again this often.
 constexpr int kHiddenCheckMs = 200;
 constexpr int kMaxEventsPerTake = 64;
@@ -135,6 +145,7 @@ void WebHost::Present(Machine& m) {
     *out++ = 0xFF;
   }
   tl2_page_present(rgba_.data(), frame_.width, frame_.height);
+  lastPictureChange_ = Clock::now();
   shownKey_ = key;
   shownAny_ = true;
 }
@@ -160,6 +171,8 @@ void WebHost::Yield(int ms) {
 }
 
 void WebHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
+  const auto now = Clock::now();
+  if (now - lastPictureChange_ >= kStillPicture && deadline - now < kStillLead) return;
   // Input ends the sleep early and is delivered at once; the sleep then goes on to the deadline.
   for (;;) {
     const int ms = MillisecondsUntil(deadline);
@@ -170,6 +183,8 @@ void WebHost::SleepUntil(Machine& m, WallClock::TimePoint deadline) {
 }
 
 void WebHost::IdleUntilInput(Machine& m, int64_t wakeNs) {
+  // Text blinks with the retraces; a graphics picture changes only when the program draws.
+  if (m.vga.Mode() != VideoMode::kText80x25) wakeNs = std::max(wakeNs, m.Now() + kQuietIdleNs);
   // The clock stands still while the page sleeps, then jumps to the wall clock; input that came
   // meanwhile comes at the time it came.
   Yield(MillisecondsUntil(clock_.ToWall(wakeNs)));

@@ -55,6 +55,7 @@ class WebHost : public Host, private RealTimeWaits {
   int64_t lastPaceCheckNs_ = -(int64_t{1} << 62);
   mutable Deadline deadline_{};
   std::chrono::steady_clock::time_point lastYield_{};
+  std::chrono::steady_clock::time_point lastPictureChange_{};
   uint64_t checkedFrames_ = 0;
   PictureKey shownKey_{};
   bool shownAny_ = false;

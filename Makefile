@@ -12,11 +12,8 @@ PACKAGES := g++ clang cmake ninja-build pkg-config \
 
 .PHONY: run test deps configure build sanitize bench format clean web web-serve
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	done | tr '\n' ' '); \
-	if [ -n "$$missing" ]; then \
+# Installs the Debian packages a recipe found missing (in `missing`), or, without root, says how.
+INSTALL_MISSING = if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing: $$missing"; \
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
@@ -26,6 +23,12 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	done | tr '\n' ' '); \
+	$(INSTALL_MISSING)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DTL2_WERROR=ON >/dev/null
@@ -120,16 +123,7 @@ WEB_TOOLS := emcc:emscripten node:nodejs npm:npm
 web: build
 	@missing=$$(for t in $(WEB_TOOLS); do command -v $${t%%:*} >/dev/null || echo $${t#*:}; done | \
 	  tr '\n' ' '); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing: $$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	  else \
-	    echo "Some Debian packages are missing. Install them with:"; \
-	    echo "  sudo apt-get install -y $$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
+	$(INSTALL_MISSING)
 	@deps=$$($(EMENV) web/deps.sh $(BUILD_WEB)/deps) && \
 	  $(EMENV) emcmake cmake -S . -B $(BUILD_WEB)/cmake -G Ninja -DTL2_WERROR=ON \
 	    -DCMAKE_BUILD_TYPE=Release -DTL2_WEB_DEPS=$$deps >/dev/null

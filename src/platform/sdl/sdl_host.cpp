@@ -9,9 +9,6 @@ namespace pc {
 
 namespace {
 
-// Text mode blinks its cursor and blinking characters by the retrace count alone; a frame is due
-// whenever this many retraces have passed, which catches every phase change.
-constexpr int kTextPhaseShift = 3;
 // The wall clock is read once per this much emulated time: a poll moves the clock by far less, and
 // reading the clock would cost more than the poll.
 constexpr int64_t kPaceCheckStepNs = 100'000;
@@ -29,14 +26,7 @@ void WindowLink::Notify(Event event) const {
 }
 
 int64_t SdlHost::NextDeadline(const Machine& m) const {
-  // Long waits are cut at every retrace, so that the pointer and the picture keep moving on
-  // screen while the program waits. The next retrace stays the same until it has passed or a
-  // mode set (which changes the generation) restarts the display clock.
-  const uint64_t generation = m.vga.Generation();
-  if (m.Now() >= deadline_.at || generation != deadline_.generation) {
-    deadline_ = {m.vga.NextRetraceStart(m.Now()), generation};
-  }
-  return deadline_.at;
+  return deadline_.Next(m);
 }
 
 void SdlHost::Service(Machine& m) {
@@ -96,9 +86,7 @@ void SdlHost::PublishFrame(Machine& m) {
   if (publishedAny_ && frames == checkedFrames_) return;
   if (!link_.pictureVisible.load(std::memory_order_relaxed)) return;
   checkedFrames_ = frames;
-  const bool text = m.vga.Mode() == VideoMode::kText80x25;
-  const PictureKey key{m.vga.Generation(), m.mouse.Generation(),
-                       text ? frames >> kTextPhaseShift : 0};
+  const PictureKey key = PictureKey::Of(m, frames);
   const bool forced = link_.republish.load(std::memory_order_relaxed) &&
                       link_.republish.exchange(false, std::memory_order_acq_rel);
   if (publishedAny_ && !forced && key == publishedKey_) return;

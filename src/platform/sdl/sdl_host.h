@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/presentation.h"
 #include "platform/real_time.h"
 #include "platform/real_time_idle.h"
 #include "platform/sdl/frame_mailbox.h"
@@ -60,20 +61,6 @@ class SdlHost : public Host, private RealTimeWaits {
   bool HoldsReports() const override { return true; }
 
  private:
-  // What the picture depends on besides the retrace count.
-  struct PictureKey {
-    uint64_t vga = 0;
-    uint64_t mouse = 0;
-    uint64_t textPhase = 0;
-    friend bool operator==(const PictureKey&, const PictureKey&) = default;
-  };
-
-  // The next retrace, as computed for the display clock of one generation of the card.
-  struct Deadline {
-    int64_t at = 0;
-    uint64_t generation = 0;
-  };
-
   static constexpr int64_t kPaceNeverNs = int64_t{1} << 62;
 
   void DeliverInput(Machine& m);
@@ -89,7 +76,7 @@ class SdlHost : public Host, private RealTimeWaits {
   RealTimeOfDay timeOfDay_;
   int64_t lastPaceCheckNs_ = -kPaceNeverNs;
   InputPollWatch pollWatch_;
-  mutable Deadline deadline_{};
+  mutable RetraceDeadline deadline_;
   uint64_t checkedFrames_ = 0;
   PictureKey publishedKey_{};
   bool publishedAny_ = false;

@@ -12,8 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Text mode blinks by the retrace count alone: a new picture is due every this many retraces.
-constexpr int kTextPhaseShift = 3;
 constexpr int64_t kPaceCheckStepNs = 100'000;
 // The page gets its thread back at least this often, even while the program computes, so that
 // it keeps drawing, playing and taking input.
@@ -49,12 +47,7 @@ int CoordinateAt(double fraction, int extent) {
 }  // namespace
 
 int64_t WebHost::NextDeadline(const Machine& m) const {
-  // Long waits are cut at every retrace, so that the picture keeps up while the program waits.
-  const uint64_t generation = m.vga.Generation();
-  if (m.Now() >= deadline_.at || generation != deadline_.generation) {
-    deadline_ = {m.vga.NextRetraceStart(m.Now()), generation};
-  }
-  return deadline_.at;
+  return deadline_.Next(m);
 }
 
 void WebHost::Service(Machine& m) {
@@ -131,9 +124,7 @@ void WebHost::Present(Machine& m) {
   const uint64_t frames = m.vga.Frames();
   if (shownAny_ && frames == checkedFrames_) return;
   checkedFrames_ = frames;
-  const bool text = m.vga.Mode() == VideoMode::kText80x25;
-  const PictureKey key{m.vga.Generation(), m.mouse.Generation(),
-                       text ? frames >> kTextPhaseShift : 0};
+  const PictureKey key = PictureKey::Of(m, frames);
   if (shownAny_ && key == shownKey_) return;
   ScanOut(m.vga, &m.mouse, frames, frame_);
   rgba_.resize(frame_.pixels.size() * 4);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/presentation.h"
 #include "platform/real_time.h"
 #include "platform/real_time_idle.h"
 #include "platform/scanout.h"
@@ -29,17 +30,6 @@ class WebHost : public Host, private RealTimeWaits {
   void ShowLastPicture(Machine& m);
 
  private:
-  struct PictureKey {
-    uint64_t vga = 0;
-    uint64_t mouse = 0;
-    uint64_t textPhase = 0;
-    friend bool operator==(const PictureKey&, const PictureKey&) = default;
-  };
-  struct Deadline {
-    int64_t at = 0;
-    uint64_t generation = 0;
-  };
-
   bool DeliverInput(Machine& m);
   static void ApplyKey(Machine& m, int32_t usage, int32_t character, int32_t mods);
   void Present(Machine& m);
@@ -53,7 +43,7 @@ class WebHost : public Host, private RealTimeWaits {
   RealTimeOfDay timeOfDay_;
   InputPollWatch pollWatch_;
   int64_t lastPaceCheckNs_ = -(int64_t{1} << 62);
-  mutable Deadline deadline_{};
+  mutable RetraceDeadline deadline_;
   std::chrono::steady_clock::time_point lastYield_{};
   std::chrono::steady_clock::time_point lastPictureChange_{};
   uint64_t checkedFrames_ = 0;

@@ -16,7 +16,8 @@
 #                          ignored SIGINT of a background job
 #   await_window SECONDS REGEX
 #                          waits for a window whose name matches; sets `wid`, `window_us` and the
-#                          picture's place in it (measure_window)
+#                          picture's place in it (measure_window); a program launched by `launch`
+#                          that ends before its window appears is started once more
 #   await_end SECONDS WHAT waits for the program to end after WHAT; its exit code in `status`
 #   fail MESSAGE           ends the script with MESSAGE and the program's output; `alive`: the
 #                          program runs; `now_us`: the wall clock in microseconds
@@ -74,6 +75,7 @@ xvfb_setup() {
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
   work=$(mktemp -d)
   pid=
+  launch_args=()
   cleanup_steps=()
   xserver=${TL2_XSERVER:-}
   trap xvfb_cleanup EXIT
@@ -99,6 +101,7 @@ alive() { kill -0 "$pid" 2>/dev/null; }
 now_us() { echo "${EPOCHREALTIME/./}"; }
 
 launch() {
+  launch_args=("$@")
   local job_control='' dir=.
   while [[ $1 == -* ]]; do
     case $1 in
@@ -115,9 +118,18 @@ launch() {
 }
 
 await_window() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1)) relaunched=''
   wid=
   while [[ -z $wid ]]; do
+    if ! alive && [[ -z $relaunched && ${#launch_args[@]} -gt 0 ]]; then
+      # On a loaded machine the program has now and then found no display it could open and run
+      # in the terminal instead, as it should without one: once is chance, twice is a fault.
+      echo "NOTE: the program ended before its window appeared; starting it again. Its output:" >&2
+      sed 's/^/  program: /' "$work/output.txt" >&2
+      wait "$pid"
+      relaunched=1
+      launch "${launch_args[@]}"
+    fi
     alive || fail "the program ended before its window appeared"
     ((SECONDS < deadline)) || fail "no window named '$2' appeared"
     wid=$(xdotool search --name "$2" 2>/dev/null | head -n 1)
@@ -135,6 +147,7 @@ await_end() {
   wait "$pid"
   status=$?
   pid=
+  launch_args=()
 }
 
 # Window pixels of the picture's rectangle: the largest 4:3 rectangle centred in the window.

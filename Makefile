@@ -137,7 +137,8 @@ web: build
 	@echo "The page is in $(SITE)/"
 
 web-serve: web
-	@PORT=$(PORT) node web/serve.mjs $(SITE)
+	@echo "The page is served at:"
+	@node web/serve.mjs $(SITE) $(PORT)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

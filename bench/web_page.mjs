@@ -7,7 +7,7 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { serve } from '../tests/web/serve.mjs';
+import { serve } from '../web/serve.mjs';
 import { awaitScreen, freshMagazine, keys, sleep, waitState } from '../tests/web/page.mjs';
 
 const site = process.argv[2];

@@ -55,7 +55,7 @@ if [[ ! -f $installed || $here/package-lock.json -nt $installed ]]; then
 fi
 
 server_out=$(mktemp)
-node "$here/serve.mjs" "$site" 0 >"$server_out" 2>&1 &
+node "$here/../../web/serve.mjs" "$site" 0 >"$server_out" 2>&1 &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null

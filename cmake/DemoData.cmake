@@ -16,7 +16,7 @@ add_custom_command(
     -DOUTPUT=${TL2_DEMO_DATA}
     -DHEADER=demo_data.h
     -DNAMESPACE=tl2::kit
-    -DFUNCTION=DemoData
+    -DFUNCTION=BuiltInDemoData
     -P ${TL2_DEMO_EMBED_SCRIPT} -- ${TL2_DEMO_DATA_NAMES}
   DEPENDS ${TL2_DEMO_DATA_FILES} ${TL2_DEMO_EMBED_SCRIPT}
   COMMENT "Building the demo's data into the kit"

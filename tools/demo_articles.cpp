@@ -1,7 +1,8 @@
-// The demo's article pages: the page sizes planned so that the layout's telling rows come out
-// exact, the articles written for the reader of 1995, and the rest made from sentences of each
-// rovat, all cut to those sizes. The text is Hungarian as the magazine's code page 437 can
-// write it: ő and ű become ô and û, the capitals it lacks their nearest neighbours.
+// The demo's article pages, set from the articles written for the reader of 1995: one file per
+// article in the data folder, each exactly as long as the layout plans it, so that the telling
+// rows of the layout come out exact without a byte of padding. The text is Hungarian as the
+// magazine's code page 437 can write it: ő and ű become ô and û, the capitals it lacks their
+// nearest neighbours.
 //
 // The pages use the reader's rules on purpose: most articles end their lines with CR LF, RETEK's
 // with CR alone; paragraphs open with a TAB; the greeting of the first article is one long line
@@ -10,7 +11,8 @@
 // the pictures the reader puts on them.
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,15 +21,17 @@
 #include "archive/catalogue_table.h"
 #include "demo_data.h"
 #include "demo_generators.h"
+#include "kit_text.h"
 #include "platform/cp437.h"
 #include "records/archive_layout.h"
+#include "text_lint.h"
 
 namespace tl2::kit {
 
 namespace {
 
-// Items whose first page, page count and text length the layout fixes; the pages between them
-// share the rest evenly.
+// Items whose first page, page count and text length the layout fixes; the articles between them
+// are planned to share the rest evenly by their pages.
 struct FixedArticle {
   int firstPage;
   int pages;
@@ -71,8 +75,11 @@ constexpr int kWrapColumns = 76;
 constexpr int kTabColumns = 8;
 // 22 lines end before the reader's bottom limit; the 23rd line's end would fill the page.
 constexpr int kScreenLines = 22;
-constexpr int kOverfullLines = 30;
-// A character the code page cannot write; the tests look for it.
+constexpr int kFirstLineY = 130;
+constexpr int kLinePitch = 12;
+constexpr int kBottomLimit = 404;
+constexpr int kLineCharacters = 79;
+// A character the code page cannot write; the check names it.
 constexpr char kMissingCharacter = 0;
 
 constexpr int kMurphyItem = 17;
@@ -125,13 +132,6 @@ std::string TitleOf(int item) {
   return line;
 }
 
-// The title as a sentence names it: without the slashes and the full stop that end some titles.
-std::string SubjectOf(int item) {
-  std::string subject = TitleOf(item);
-  while (!subject.empty() && (subject.back() == '/' || subject.back() == '.')) subject.pop_back();
-  return subject;
-}
-
 std::string_view HandleOf(int item) {
   const std::string_view title = CatalogueEntry(item).title;
   std::string_view handle = title.substr(std::min(title.size(), title.rfind('/') + 1));
@@ -172,33 +172,26 @@ std::vector<std::string> WrapParagraph(const std::string& paragraph) {
 }
 
 // --- the texts ---
-// The texts, from the demo's data folder (its README tells a writer how they are written).
-// articles/NNN.txt is the hand-written article of item NNN; articles/filler/ holds the sentences
-// the other articles are made of: NNN-name.txt a pool for the rovat whose header is item NNN,
-// openings.txt the first sentences, handles.txt the contributors a "%" names and syllables.txt
-// what the names of modules are made of.
+// articles/NNN.txt is the article of item NNN; the data folder's README tells a writer how one
+// is written.
 
 constexpr std::string_view kArticleFolder = "articles/";
-constexpr std::string_view kFillerFolder = "articles/filler/";
 constexpr std::string_view kTextExtension = ".txt";
-constexpr std::string_view kOpeningsList = "openings.txt";
-constexpr std::string_view kHandlesList = "handles.txt";
-constexpr std::string_view kSyllablesList = "syllables.txt";
-constexpr std::array<std::string_view, 3> kFillerLists = {kOpeningsList, kHandlesList,
-                                                          kSyllablesList};
+constexpr std::string_view kPageBreakRow = "~~";
 
-// The item of "NNN.txt" (when `suffixed`, of "NNN-anything.txt"); nullopt for any other name.
-std::optional<int> NumberedName(std::string_view name, bool suffixed) {
+// Sentences that the demo may repeat on purpose; none so far.
+const std::vector<std::string> kRefrains = {};
+
+// The item of "NNN.txt"; nullopt for any other name.
+std::optional<int> NumberedName(std::string_view name) {
   constexpr size_t kDigits = 3;
-  if (name.size() < kDigits + kTextExtension.size() || !name.ends_with(kTextExtension))
+  if (name.size() != kDigits + kTextExtension.size() || !name.ends_with(kTextExtension))
     return std::nullopt;
   int number = 0;
   for (size_t i = 0; i < kDigits; ++i) {
     if (name[i] < '0' || name[i] > '9') return std::nullopt;
     number = number * 10 + (name[i] - '0');
   }
-  const std::string_view rest = name.substr(kDigits, name.size() - kDigits - kTextExtension.size());
-  if (suffixed ? !rest.starts_with('-') : !rest.empty()) return std::nullopt;
   return number;
 }
 
@@ -208,101 +201,39 @@ std::string ArticleFileName(int item) {
   return std::string(kArticleFolder) + digits + std::string(kTextExtension);
 }
 
-struct FillerPool {
-  int header;
-  std::vector<std::string> sentences;  // UTF-8
-};
-
-struct FillerTexts {
-  std::vector<std::string> openings;   // UTF-8
-  std::vector<std::string> handles;    // code page 437
-  std::vector<std::string> syllables;  // code page 437
-  std::vector<FillerPool> pools;       // by rising header
-};
-
-std::vector<std::string> MagazineLines(std::vector<std::string> utf8) {
-  for (std::string& line : utf8) line = MagazineText(line);
-  return utf8;
-}
-
-std::vector<std::string> FillerFileLines(std::string_view name) {
-  return DemoTextLines(std::string(kFillerFolder) + std::string(name));
-}
-
-FillerTexts ReadFillerTexts() {
-  FillerTexts texts;
-  texts.openings = FillerFileLines(kOpeningsList);
-  texts.handles = MagazineLines(FillerFileLines(kHandlesList));
-  texts.syllables = MagazineLines(FillerFileLines(kSyllablesList));
-  for (const std::string& name : DemoDataNamesIn(kFillerFolder)) {
-    const std::optional<int> header = NumberedName(name, true);
-    if (header) texts.pools.push_back({*header, FillerFileLines(name)});
-  }
-  return texts;
-}
-
-const FillerTexts& Filler() {
-  static const FillerTexts kTexts = ReadFillerTexts();
-  return kTexts;
-}
-
-// The sentences of the rovat the item stands in; a rovat without a pool of its own borrows the
-// first one, the magazine's own.
-const std::vector<std::string>& PoolOf(int item) {
-  static const std::vector<std::string> kNoSentences;
-  const std::vector<FillerPool>& pools = Filler().pools;
-  int header = 0;
-  for (int i = 1; i < item; ++i) {
-    if (KindOf(i) == ItemKind::kHeader) header = i;
-  }
-  for (const FillerPool& pool : pools) {
-    if (pool.header == header) return pool.sentences;
-  }
-  return pools.empty() ? kNoSentences : pools.front().sentences;
-}
-
-std::string WrittenSource(int item) {
-  return DemoText(ArticleFileName(item));
-}
-
-bool HasWrittenSource(int item) {
-  return DemoData(ArticleFileName(item)).has_value();
-}
-
-// What is wrong with one file of the articles' folders; empty when it is fine.
+// What is wrong with one file of the articles' folder; empty when it is fine.
 std::string ArticleFileProblem(std::string_view path) {
-  const std::string_view name = path.substr(path.rfind('/') + 1);
-  if (path.starts_with(kFillerFolder) && path.find('/', kFillerFolder.size()) == path.npos) {
-    if (std::find(kFillerLists.begin(), kFillerLists.end(), name) != kFillerLists.end()) return {};
-    const std::optional<int> header = NumberedName(name, true);
-    if (!header) return "neither a list of the filler nor a pool named NNN-name.txt";
-    if (*header < 1 || *header > kItemCount || KindOf(*header) != ItemKind::kHeader)
-      return "item " + std::to_string(*header) + " is no rovat header";
-    if (DemoTextLines(path).empty()) return "holds no sentence";
-    return {};
-  }
   if (path.find('/', kArticleFolder.size()) != path.npos) return "no file the articles use";
-  const std::optional<int> item = NumberedName(name, false);
+  const std::optional<int> item = NumberedName(path.substr(kArticleFolder.size()));
   if (!item) return "not named NNN.txt after an article's item";
   if (*item < 1 || *item > kItemCount || KindOf(*item) != ItemKind::kArticle)
     return "item " + std::to_string(*item) + " is no article";
   return {};
 }
 
-// The lines of a hand-written article, after the markup of its source, one source line each: a
-// plain line is a paragraph that is wrapped to the page width; "=" starts a line kept as it is;
-// ">" starts a line kept as it is even beyond the reader's 79 characters; "~~" starts the next
-// page; an empty line stays empty.
-std::deque<Line> WrittenLines(std::string_view source) {
-  std::deque<Line> lines;
+// The rows of a source, without their line ends.
+std::vector<std::string_view> SourceRows(std::string_view source) {
+  std::vector<std::string_view> rows;
   size_t start = 0;
   while (start < source.size()) {
     size_t end = source.find('\n', start);
     if (end == std::string_view::npos) end = source.size();
-    const std::string_view row = source.substr(start, end - start);
+    rows.push_back(source.substr(start, end - start));
     start = end + 1;
-    if (row == "~~") {
-      lines.push_back({{}, LineKind::kPageBreak});
+  }
+  return rows;
+}
+
+// The lines of an article after the markup of its source, page by page, one source row each: a
+// plain row is a paragraph wrapped to the page width; "=" starts a line kept as it is; ">" starts
+// a line kept as it is even beyond the reader's 79 characters; "~~" starts the next page; an
+// empty row is an empty line.
+std::vector<std::vector<Line>> WrittenPages(std::string_view source) {
+  std::vector<std::vector<Line>> pages(1);
+  for (std::string_view row : SourceRows(source)) {
+    std::vector<Line>& lines = pages.back();
+    if (row == kPageBreakRow) {
+      pages.emplace_back();
     } else if (row.starts_with('=')) {
       lines.push_back({MagazineText(row.substr(1))});
     } else if (row.starts_with('>')) {
@@ -313,186 +244,14 @@ std::deque<Line> WrittenLines(std::string_view source) {
       for (std::string& wrapped : WrapParagraph(MagazineText(row))) lines.push_back({wrapped});
     }
   }
-  return lines;
+  return pages;
 }
 
-// Endless paragraphs about one article's subject; the choices depend only on the item, so the
-// same article always reads the same. An article that goes on from written text needs no
-// opening sentence.
-class FillerLines {
- public:
-  FillerLines(int item, std::string subject, bool opening)
-      : subject_(std::move(subject)),
-        filler_(Filler()),
-        pool_(PoolOf(item)),
-        state_(static_cast<uint32_t>(item) * 7919u),
-        opening_(opening) {}
+// --- the plan ---
 
-  const Line& Peek() {
-    if (lines_.empty()) Paragraph();
-    return lines_.front();
-  }
-  void Pop() {
-    if (!lines_.empty()) lines_.pop_front();
-  }
-
- private:
-  uint32_t Random(size_t below) {
-    state_ = state_ * 1'103'515'245u + 12'345u;
-    return (state_ >> 16) % static_cast<uint32_t>(below);
-  }
-
-  // One of `choices` at random; nothing from an empty list.
-  std::string Pick(const std::vector<std::string>& choices) {
-    return choices.empty() ? std::string{} : choices[Random(choices.size())];
-  }
-
-  // Each sentence of the pool once, in an order of its own, before any comes again.
-  size_t NextInBag() {
-    if (bag_.empty()) {
-      for (size_t i = 0; i < pool_.size(); ++i) bag_.push_back(i);
-      for (size_t i = bag_.size(); i > 1; --i) std::swap(bag_[i - 1], bag_[Random(i)]);
-      if (bag_.size() > 1 && bag_.back() == last_) std::swap(bag_.front(), bag_.back());
-    }
-    last_ = bag_.back();
-    bag_.pop_back();
-    return last_;
-  }
-
-  std::string ModuleName() {
-    std::string name;
-    const uint32_t syllables = 2 + Random(3);
-    for (uint32_t i = 0; i < syllables; ++i) name += Pick(filler_.syllables);
-    return name + ".MOD";
-  }
-
-  std::string Sentence(std::string_view utf8) {
-    std::string text = MagazineText(utf8);
-    for (size_t at = text.find_first_of("@#%"); at != std::string::npos;
-         at = text.find_first_of("@#%", at)) {
-      const char mark = text[at];
-      const std::string with = mark == '@'   ? subject_
-                               : mark == '#' ? ModuleName()
-                                             : Pick(filler_.handles);
-      text.replace(at, 1, with);
-      at += with.size();
-    }
-    return text;
-  }
-
-  void Paragraph() {
-    std::string paragraph = "\t";
-    if (opening_) paragraph += Sentence(Pick(filler_.openings));
-    opening_ = false;
-    const uint32_t sentences = 2 + Random(3);
-    for (uint32_t i = 0; i < sentences && !pool_.empty(); ++i) {
-      if (paragraph.size() > 1) paragraph += ' ';
-      paragraph += Sentence(pool_[NextInBag()]);
-    }
-    for (std::string& line : WrapParagraph(paragraph)) lines_.push_back({line});
-  }
-
-  std::string subject_;
-  const FillerTexts& filler_;
-  const std::vector<std::string>& pool_;
-  uint32_t state_;
-  bool opening_;
-  std::vector<size_t> bag_;
-  size_t last_ = ~size_t{0};
-  std::deque<Line> lines_;
-};
-
-// One page of lines, each with its own line end.
-struct PageLines {
-  std::vector<std::string> texts;
-  std::vector<std::string_view> ends;
-  int32_t bytes = 0;
-
-  void Add(std::string text, std::string_view end) {
-    bytes += static_cast<int32_t>(text.size() + end.size());
-    texts.push_back(std::move(text));
-    ends.push_back(end);
-  }
-};
-
-int PaddingRoom(const std::string& line) {
-  return std::max(0, kTextColumns - Columns(line));
-}
-
-// Fills the page to exactly `budget` bytes with trailing spaces, which the reader draws as
-// nothing, and with empty lines where the text leaves too few lines to hold them.
-void PadPage(PageLines& page, int32_t budget, std::string_view end, int maxLines) {
-  auto room = [&page] {
-    int total = 0;
-    for (const std::string& text : page.texts) total += PaddingRoom(text);
-    return total;
-  };
-  while (room() < budget - page.bytes && static_cast<int>(page.texts.size()) < maxLines &&
-         budget - page.bytes >= static_cast<int32_t>(end.size())) {
-    page.Add({}, end);
-  }
-  for (size_t i = page.texts.size(); i-- > 0 && page.bytes < budget;) {
-    const int add = std::min(PaddingRoom(page.texts[i]), budget - page.bytes);
-    page.texts[i].append(static_cast<size_t>(add), ' ');
-    page.bytes += add;
-  }
-  if (page.texts.empty()) page.Add({}, {});
-  page.texts.back().append(static_cast<size_t>(std::max(0, budget - page.bytes)), ' ');
-  page.bytes = std::max(page.bytes, budget);
-}
-
-class ArticleWriter {
- public:
-  explicit ArticleWriter(int item)
-      : item_(item),
-        end_(LineEndOf(item)),
-        written_(WrittenLines(WrittenSource(item))),
-        filler_(item, SubjectOf(item), written_.empty()) {
-    // A long first line gets its title ended by LF alone, so that no CR comes before it.
-    const bool longOpening = !written_.empty() && written_.front().kind == LineKind::kLong;
-    titleEnd_ = longOpening ? "\n" : end_;
-  }
-
-  std::string Page(int page, int32_t budget) {
-    const int maxLines =
-        item_ == kMurphyItem && page == kMurphyFullPage ? kOverfullLines : kScreenLines;
-    PageLines lines;
-    if (page == 0) lines.Add(TitleOf(item_), titleEnd_);
-    // Filler starts on a page of its own: a written article ends where its author stopped.
-    const bool fromWritten = !written_.empty();
-    while (static_cast<int>(lines.texts.size()) < maxLines) {
-      if (fromWritten && written_.empty()) break;
-      Line next = fromWritten ? written_.front() : filler_.Peek();
-      if (next.kind == LineKind::kPageBreak) {
-        written_.pop_front();
-        if (lines.texts.size() > (page == 0 ? 1u : 0u)) break;
-        continue;
-      }
-      if (lines.bytes + static_cast<int32_t>(next.text.size() + end_.size()) > budget) break;
-      lines.Add(std::move(next.text), end_);
-      fromWritten ? written_.pop_front() : filler_.Pop();
-    }
-    PadPage(lines, budget, end_, maxLines);
-    std::string text;
-    for (size_t i = 0; i < lines.texts.size(); ++i)
-      text += lines.texts[i] + std::string(lines.ends[i]);
-    return text.substr(0, static_cast<size_t>(budget));
-  }
-
-  // Written lines that found no page: none, or the article's text is too long for its pages.
-  size_t Unplaced() const { return written_.size(); }
-
- private:
-  int item_;
-  std::string_view end_;
-  std::string_view titleEnd_;
-  std::deque<Line> written_;
-  FillerLines filler_;
-};
-
-}  // namespace
-
-std::vector<int32_t> DemoPageSizes() {
+// The stored length the layout plans for each of the 566 pages: the anchors exact, the pages
+// between them sharing the rest evenly.
+std::vector<int32_t> PlannedPageSizes() {
   std::vector<int32_t> sizes;
   const std::vector<Anchor> anchors = PageAnchors();
   for (size_t i = 0; i + 1 < anchors.size(); ++i) {
@@ -503,33 +262,214 @@ std::vector<int32_t> DemoPageSizes() {
   return sizes;
 }
 
-std::vector<std::string> DemoArticlePages(int item) {
-  if (item < 1 || item > kItemCount || KindOf(item) != ItemKind::kArticle) return {};
-  const int32_t firstPage = ArticleFirstPageIndex(item);
-  const std::vector<int32_t> sizes = DemoPageSizes();
-  ArticleWriter writer(item);
-  std::vector<std::string> pages;
-  for (int p = 0; p < CatalogueEntry(item).pageCount; ++p) {
-    const size_t index = static_cast<size_t>(firstPage + p);
-    if (index >= sizes.size()) break;
-    pages.push_back(writer.Page(p, sizes[index] - 1));
-  }
-  return pages;
+// --- setting an article ---
+
+struct SetArticle {
+  bool written = false;            // the article has its file
+  std::vector<std::string> pages;  // code page 437, without page breaks
+  std::vector<std::string> problems;
+};
+
+std::string Where(int item, size_t page) {
+  return "item " + std::to_string(item) + ", page " + std::to_string(page + 1);
 }
 
-std::vector<int> DemoArticlesCutShort() {
-  std::vector<int> items;
-  for (int item = 1; item <= kItemCount; ++item) {
-    if (KindOf(item) != ItemKind::kArticle || !HasWrittenSource(item)) continue;
-    ArticleWriter writer(item);
-    const int32_t firstPage = ArticleFirstPageIndex(item);
-    const std::vector<int32_t> sizes = DemoPageSizes();
-    for (int p = 0; p < CatalogueEntry(item).pageCount; ++p) {
-      writer.Page(p, sizes[static_cast<size_t>(firstPage + p)] - 1);
+// Whether the reader's screen fills before the page's end, by its line rules: CR, LF and the
+// 79th character end a line; once a CR has been seen only CR moves down.
+bool FillsScreen(std::string_view page, bool crLineEnds) {
+  int penY = kFirstLineY;
+  int lineCount = 1;
+  for (const char c : page) {
+    bool lineEnd = false;
+    if (c == '\t') continue;
+    if (c == '\n') {
+      lineEnd = true;
+    } else if (c == '\r') {
+      penY += kLinePitch;
+      crLineEnds = true;
+      lineEnd = true;
+    } else {
+      lineEnd = lineCount++ == kLineCharacters;
     }
-    if (writer.Unplaced() > 0) items.push_back(item);
+    if (!lineEnd) continue;
+    if (penY >= kBottomLimit) return true;
+    if (!crLineEnds && c != '\r') penY += kLinePitch;
+    lineCount = 1;
   }
-  return items;
+  return false;
+}
+
+// The characters of a source that code page 437 cannot write, each with its page.
+void MissingCharacters(int item, std::string_view source, std::vector<std::string>& problems) {
+  size_t page = 0;
+  for (std::string_view row : SourceRows(source)) {
+    if (row == kPageBreakRow) ++page;
+    size_t pos = 0;
+    while (pos < row.size()) {
+      const size_t at = pos;
+      const std::optional<char32_t> u = pc::DecodeUtf8(row, pos);
+      if (u && pc::Cp437FromUnicode(MagazineLetter(*u))) continue;
+      problems.push_back(Where(item, page) + ": \"" + std::string(row.substr(at, pos - at)) +
+                         "\" is no character of code page 437");
+    }
+  }
+}
+
+class ArticleSetter {
+ public:
+  explicit ArticleSetter(int item) : item_(item), end_(LineEndOf(item)) {}
+
+  SetArticle Set() {
+    SetArticle article;
+    const std::optional<std::string_view> source = DemoData(ArticleFileName(item_));
+    if (!source) {
+      article.problems.push_back("item " + std::to_string(item_) + ": no file " +
+                                 ArticleFileName(item_));
+      return article;
+    }
+    article.written = true;
+    const std::string text = WithLineFeeds(*source);
+    std::vector<std::vector<Line>> pages = WrittenPages(text);
+    OpenWithTitle(pages.front());
+    for (size_t p = 0; p < pages.size(); ++p) {
+      article.pages.push_back(PageText(pages[p], p == 0));
+      CheckLines(pages[p], p, article.problems);
+    }
+    MissingCharacters(item_, text, article.problems);
+    CheckPages(article);
+    return article;
+  }
+
+ private:
+  // The title opens the first page on a line of its own. Before a long first line it ends with
+  // LF alone, so that no CR comes before the greeting and a fresh reader wraps it.
+  void OpenWithTitle(std::vector<Line>& firstPage) {
+    longOpening_ = !firstPage.empty() && firstPage.front().kind == LineKind::kLong;
+    firstPage.insert(firstPage.begin(), Line{TitleOf(item_)});
+  }
+
+  std::string PageText(const std::vector<Line>& lines, bool first) const {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      text += lines[i].text;
+      text += first && i == 0 && longOpening_ ? std::string_view("\n") : end_;
+    }
+    return text;
+  }
+
+  void CheckLines(const std::vector<Line>& lines, size_t page,
+                  std::vector<std::string>& problems) const {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int columns = Columns(lines[i].text);
+      if (lines[i].kind == LineKind::kText && columns > kTextColumns) {
+        problems.push_back(Where(item_, page) + ", line " + std::to_string(i + 1) + ": " +
+                           std::to_string(columns) + " columns; a line holds " +
+                           std::to_string(kTextColumns));
+      }
+    }
+  }
+
+  void CheckPages(SetArticle& article) const {
+    std::vector<std::string>& problems = article.problems;
+    const int expected = CatalogueEntry(item_).pageCount;
+    if (static_cast<int>(article.pages.size()) != expected) {
+      problems.push_back("item " + std::to_string(item_) + ": " +
+                         std::to_string(article.pages.size()) + " pages; the contents give it " +
+                         std::to_string(expected) + " (a \"~~\" row starts the next page)");
+    }
+    int64_t stored = 0;
+    for (size_t p = 0; p < article.pages.size(); ++p) {
+      const std::string& page = article.pages[p];
+      const auto size = static_cast<int32_t>(page.size()) + 1;
+      stored += size;
+      if (size < kShortestPage || size > kLongestPage) {
+        problems.push_back(Where(item_, p) + ": " + Counted(size, "byte") +
+                           " with its page break; a page" + " takes " +
+                           std::to_string(kShortestPage) + " to " + std::to_string(kLongestPage));
+      }
+      const bool fullOnPurpose = item_ == kMurphyItem && p == kMurphyFullPage;
+      if (!fullOnPurpose && (FillsScreen(page, false) || FillsScreen(page, true))) {
+        problems.push_back(Where(item_, p) + ": more lines than the screen's " +
+                           std::to_string(kScreenLines));
+      }
+    }
+    const int32_t planned = DemoArticlePlan(item_);
+    if (stored != planned) {
+      const int64_t off = stored - planned;
+      problems.push_back("item " + std::to_string(item_) + ": " + Counted(stored, "byte") + ", " +
+                         Counted(off < 0 ? -off : off, "byte") + (off < 0 ? " short of" : " over") +
+                         " the " + std::to_string(planned) + " its pages are planned for");
+    }
+  }
+
+  int item_;
+  std::string_view end_;
+  bool longOpening_ = false;
+};
+
+// Every article set, by item; read once per run, as the data do not change within one.
+const std::map<int, SetArticle>& SetArticles() {
+  static const std::map<int, SetArticle> kArticles = [] {
+    std::map<int, SetArticle> articles;
+    for (int item = 1; item <= kItemCount; ++item) {
+      if (KindOf(item) == ItemKind::kArticle) articles.emplace(item, ArticleSetter(item).Set());
+    }
+    return articles;
+  }();
+  return kArticles;
+}
+
+LintReport LintDemoArticles() {
+  std::vector<LintPage> pages;
+  for (const auto& [item, article] : SetArticles()) {
+    for (size_t p = 0; p < article.pages.size(); ++p) {
+      pages.push_back({item, static_cast<int>(p + 1), article.pages[p]});
+    }
+  }
+  return LintArticles(pages, kRefrains);
+}
+
+}  // namespace
+
+int32_t DemoArticlePlan(int item) {
+  if (item < 1 || item > kItemCount || KindOf(item) != ItemKind::kArticle) return 0;
+  const std::vector<int32_t> sizes = PlannedPageSizes();
+  const auto first = sizes.begin() + ArticleFirstPageIndex(item);
+  return std::accumulate(first, first + CatalogueEntry(item).pageCount, int32_t{0});
+}
+
+std::vector<int32_t> DemoPageSizes() {
+  std::vector<int32_t> sizes;
+  for (const auto& [item, article] : SetArticles()) {
+    for (const std::string& page : article.pages)
+      sizes.push_back(static_cast<int32_t>(page.size()) + 1);
+  }
+  return sizes;
+}
+
+std::vector<std::string> DemoArticlePages(int item) {
+  const auto found = SetArticles().find(item);
+  return found == SetArticles().end() ? std::vector<std::string>{} : found->second.pages;
+}
+
+std::vector<DemoArticleCheck> CheckDemoArticles() {
+  std::vector<DemoArticleCheck> checks;
+  std::map<int, size_t> indexOf;
+  for (const auto& [item, article] : SetArticles()) {
+    int64_t stored = 0;
+    for (const std::string& page : article.pages) stored += static_cast<int64_t>(page.size()) + 1;
+    indexOf[item] = checks.size();
+    checks.push_back({item, static_cast<int>(article.pages.size()), stored, article.problems});
+  }
+  for (LintProblem& problem : LintDemoArticles().problems) {
+    checks[indexOf.at(problem.item)].problems.push_back(std::move(problem.message));
+  }
+  return checks;
+}
+
+DemoSentenceCount CountDemoSentences() {
+  const LintReport report = LintDemoArticles();
+  return {report.sentences, report.distinctSentences};
 }
 
 std::vector<std::string> DemoArticleDataProblems() {
@@ -539,11 +479,6 @@ std::vector<std::string> DemoArticleDataProblems() {
     const std::string problem = ArticleFileProblem(file.name);
     if (!problem.empty()) problems.push_back(std::string(file.name) + ": " + problem);
   }
-  for (std::string_view list : kFillerLists) {
-    if (FillerFileLines(list).empty())
-      problems.push_back(std::string(kFillerFolder) + std::string(list) + ": missing or empty");
-  }
-  if (Filler().pools.empty()) problems.push_back(std::string(kFillerFolder) + ": no pool");
   return problems;
 }
 

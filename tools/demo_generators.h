@@ -18,16 +18,34 @@ using Bytes = std::vector<uint8_t>;
 
 // --- articles (demo_articles.cpp) ---
 
-// The stored length of each of the 566 pages (its text and its one page break).
+// The stored length the layout plans for article item n (its pages with their page breaks): the
+// telling rows exact, the other articles sharing the rest by their pages. 0 for any other item.
+int32_t DemoArticlePlan(int item);
+// The stored length of each page the articles' files give (its text and its one page break), in
+// page order; 566 of them once every article is written.
 std::vector<int32_t> DemoPageSizes();
-// The pages of article item n as code page 437 text without their page breaks, each exactly one
-// byte shorter than its planned stored length. Empty for an item that is not an article.
+// The pages of article item n as code page 437 text without their page breaks, set from its
+// file. Empty for an item that is not an article or has no file.
 std::vector<std::string> DemoArticlePages(int item);
-// The hand-written articles whose text runs past their last page: none, unless a text outgrew
-// the pages the layout gives it.
-std::vector<int> DemoArticlesCutShort();
-// What is wrong in the articles' data files: a file named after no article or rovat header, a
-// pool without sentences, a list of the filler missing or empty. Empty when every file is used.
+
+// How one article's file fits: its pages and stored bytes, and what is wrong (no file, a page
+// count that is not the contents', a page longer than the screen or out of the page lengths, a
+// line too wide, a character the code page lacks, a length off the plan, and the content lint's
+// findings: a sentence met before, a line ending in spaces). No problems: the article is ready.
+struct DemoArticleCheck {
+  int item;
+  int pages;
+  int64_t bytes;
+  std::vector<std::string> problems;  // UTF-8
+};
+std::vector<DemoArticleCheck> CheckDemoArticles();
+// The sentences longer than the lint's 30 characters in the articles: all, and how many differ.
+struct DemoSentenceCount {
+  size_t all;
+  size_t distinct;
+};
+DemoSentenceCount CountDemoSentences();
+// The files of the articles' folder named after no article. Empty when every file is used.
 std::vector<std::string> DemoArticleDataProblems();
 
 // --- DOS programs (demo_program.cpp) ---

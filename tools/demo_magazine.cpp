@@ -106,6 +106,21 @@ class TemporaryFolder {
   fs::path path_;
 };
 
+// The first problem of an article that is not ready, and how many there are.
+bool ArticlesReady(std::string& error) {
+  std::vector<std::string> problems = DemoArticleDataProblems();
+  for (const DemoArticleCheck& check : CheckDemoArticles()) {
+    problems.insert(problems.end(), check.problems.begin(), check.problems.end());
+  }
+  if (problems.empty()) return true;
+  error = problems.front();
+  if (problems.size() > 1) {
+    error += " (and " + std::to_string(problems.size() - 1) +
+             " more problems of the articles; tl2kit demo --check lists them)";
+  }
+  return false;
+}
+
 }  // namespace
 
 bool WriteDemoSource(const fs::path& dir, std::string& error) {
@@ -122,6 +137,7 @@ bool WriteDemoSource(const fs::path& dir, std::string& error) {
 }
 
 bool MakeDemoMagazine(const fs::path& dir, std::string& error) {
+  if (!ArticlesReady(error)) return false;
   TemporaryFolder source(error);
   if (source.path().empty() || !WriteDemoSource(source.path(), error) || !MakeFolder(dir, error)) {
     return false;

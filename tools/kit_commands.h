@@ -18,6 +18,9 @@ void AddVerifyCommand(CLI::App& kit, int& exitCode);
 // `list FILE`: the catalogue of a content file, one line per item.
 void AddListCommand(CLI::App& kit, int& exitCode);
 
+// `lint FILE`: the content lint of a content file's articles.
+void AddLintCommand(CLI::App& kit, int& exitCode);
+
 // `demo DIR`: writes the demo magazine (content file and background modules) to DIR.
 void AddDemoCommand(CLI::App& kit, int& exitCode);
 

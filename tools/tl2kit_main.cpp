@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   tl2::kit::AddPackCommand(kit, exitCode);
   tl2::kit::AddVerifyCommand(kit, exitCode);
   tl2::kit::AddListCommand(kit, exitCode);
+  tl2::kit::AddLintCommand(kit, exitCode);
   tl2::kit::AddDemoCommand(kit, exitCode);
   tl2::kit::AddRenderCommand(kit, exitCode);
   try {

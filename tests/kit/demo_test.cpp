@@ -170,14 +170,13 @@ bool DrawsInside(const PageLayout& layout, int left, int top, int right, int bot
   });
 }
 
-// Every page is as long as planned, holds no byte the reader would take for its end or that the
-// code page could not write, and fits the screen whether the article is the first one read in a
-// run (LF and the 79th character still end lines) or a later one (only CR does). The two
-// exceptions are made on purpose: the greeting of item 2 is one long line, and the last page of
-// item 17 is one line too long for the screen.
-TEST(DemoArticles, EveryPageFitsTheReaderAtItsPlannedLength) {
+// Every page is within the page lengths, holds no byte the reader would take for its end or that
+// the code page could not write, ends where its text ends (no line padded with spaces), and fits
+// the screen whether the article is the first one read in a run (LF and the 79th character still
+// end lines) or a later one (only CR does). The two exceptions are made on purpose: the greeting
+// of item 2 is one long line, and the last page of item 17 is one line too long for the screen.
+TEST(DemoArticles, EveryPageFitsTheReader) {
   constexpr int kLongLineItem = 2, kFullPageItem = 17, kFullPage = 1;
-  const std::vector<int32_t> sizes = DemoPageSizes();
   int carriageReturnOnlyPages = 0, pagesWithTabs = 0;
   for (int item = 1; item <= kItemCount; ++item) {
     if (KindOf(item) != ItemKind::kArticle) {
@@ -186,12 +185,13 @@ TEST(DemoArticles, EveryPageFitsTheReaderAtItsPlannedLength) {
     }
     const std::vector<std::string> pages = DemoArticlePages(item);
     ASSERT_EQ(pages.size(), static_cast<size_t>(CatalogueEntry(item).pageCount)) << item;
-    const int first = FirstPageOf(item);
     bool freshRun = false;  // as the first article of a run, no CR has been met yet
     for (size_t p = 0; p < pages.size(); ++p) {
       SCOPED_TRACE("item " + std::to_string(item) + " page " + std::to_string(p));
       const std::string& page = pages[p];
-      EXPECT_EQ(static_cast<int32_t>(page.size()) + 1, sizes[first + p]);
+      EXPECT_GE(static_cast<int32_t>(page.size()) + 1, kShortestPage);
+      EXPECT_LE(static_cast<int32_t>(page.size()) + 1, kLongestPage);
+      EXPECT_EQ(page.find("  \r"), std::string::npos) << "a line padded with spaces";
       EXPECT_TRUE(std::none_of(page.begin(), page.end(), [](char c) {
         const auto byte = static_cast<uint8_t>(c);
         return byte == kPageBreak || (byte < 32 && byte != 9 && byte != 10 && byte != 13);
@@ -243,12 +243,40 @@ TEST(DemoArticles, PicturePagesLeaveRoomForTheirPictures) {
   }
 }
 
-TEST(DemoArticles, WrittenArticlesFitTheirPages) {
-  for (const int item : DemoArticlesCutShort()) ADD_FAILURE() << "item " << item << " is cut short";
+// The writers' check and the content lint: every article has its file, fits its pages at its
+// planned length, and no sentence longer than 30 characters stands twice in the magazine.
+TEST(DemoArticles, EveryArticleIsReadyAndPassesTheLint) {
+  const std::vector<DemoArticleCheck> checks = CheckDemoArticles();
+  EXPECT_EQ(checks.size(), 130u);
+  for (const DemoArticleCheck& check : checks) {
+    for (const std::string& problem : check.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(check.bytes, DemoArticlePlan(check.item)) << "item " << check.item;
+  }
+  const DemoSentenceCount sentences = CountDemoSentences();
+  EXPECT_EQ(sentences.distinct, sentences.all);
 }
 
-// An article's file named after a picture or a header, or a pool named after no rovat, would be
-// left out without a word.
+// The plan the writers write to: the telling rows exact, every article's share within the page
+// lengths, the whole text area used.
+TEST(DemoArticles, ThePlanFillsTheTextArea) {
+  int32_t total = 0;
+  for (int item = 1; item <= kItemCount; ++item) {
+    const int32_t plan = DemoArticlePlan(item);
+    if (KindOf(item) != ItemKind::kArticle) {
+      EXPECT_EQ(plan, 0);
+      continue;
+    }
+    const int pages = CatalogueEntry(item).pageCount;
+    EXPECT_GE(plan, pages * kShortestPage) << item;
+    EXPECT_LE(plan, pages * kLongestPage) << item;
+    total += plan;
+  }
+  EXPECT_EQ(total, kTextAreaSize);
+  EXPECT_EQ(DemoArticlePlan(27), 13'607);
+  EXPECT_EQ(DemoArticlePlan(136), 46'622);
+}
+
+// An article's file named after a picture or a header would be left out without a word.
 TEST(DemoArticles, EveryArticleDataFileIsUsed) {
   for (const std::string& problem : DemoArticleDataProblems()) ADD_FAILURE() << problem;
 }

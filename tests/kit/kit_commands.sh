@@ -1,8 +1,9 @@
 #!/bin/bash
-# Usage: kit_commands.sh TL2KIT WORKDIR. Checks outputs, not only exit codes.
+# Usage: kit_commands.sh TL2KIT WORKDIR DEMO_DATA. Checks outputs, not only exit codes.
 set -u
 kit=$1
 work=$2
+data=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -50,13 +51,50 @@ done
 grep -q "^ 13  picture  640x480" "$work/padded.txt" || fail "padded list lacks the size of item 13"
 grep -q "^  9  article   1 page     789 bytes" "$work/list.txt" || fail "list of a one-page article"
 
+# lint: the demo's articles pass; with item 9's page copied over item 11's (both one page of 789
+# bytes) every sentence of item 9 stands twice.
+"$kit" lint "$content" > "$work/lint.txt" || fail "lint of the demo exited $?: $(head -3 "$work/lint.txt")"
+grep -Eq "^ok: ([0-9]+) sentences longer than 30 characters, \1 distinct$" "$work/lint.txt" ||
+  fail "lint summary: $(cat "$work/lint.txt")"
+offset_of() {
+  awk -v item="$1" '$2 == "article" { if ($1 == item) { print 640688 + sum; exit } sum += $5 }' \
+    "$work/list.txt"
+}
+cp "$content" "$work/twice.exe"
+dd if="$content" of="$work/twice.exe" bs=1 skip="$(offset_of 9)" seek="$(offset_of 11)" count=789 \
+  conv=notrunc status=none
+"$kit" lint "$work/twice.exe" > "$work/twice.txt" && fail "lint passed a copied page"
+grep -q '^item 11, page 1: ".*" stands also in item 9, page 1$' "$work/twice.txt" ||
+  fail "lint of the copied page: $(head -3 "$work/twice.txt")"
+
+# demo --check with a writer's data folder: two articles a line too long, that line the same in
+# both, are named with their problems, and demo writes nothing from such data.
+cp -r "$data" "$work/data"
+for item in 009 011; do
+  sed -i -e '$a\' "$work/data/articles/$item.txt"
+  echo "=Ez a mondat szandekosan all ket cikkben is." >> "$work/data/articles/$item.txt"
+done
+"$kit" demo --check --data "$work/data" > "$work/check.txt" && fail "check passed broken articles"
+grep -q "^item 9: 834 bytes, 45 bytes over the 789 its pages are planned for$" "$work/check.txt" ||
+  fail "check of item 9: $(grep '^item 9' "$work/check.txt")"
+grep -q '^item 11, page 1: "Ez a mondat szandekosan all ket cikkben is." stands also in item 9, page 1$' \
+  "$work/check.txt" ||
+  fail "check of item 11: $(grep '^item 11' "$work/check.txt")"
+grep -q "^item 2: ok, 2 pages, 1780 bytes$" "$work/check.txt" || fail "check of item 2"
+grep -q "^128 of 130 articles ready" "$work/check.txt" || fail "check summary: $(tail -1 "$work/check.txt")"
+"$kit" demo "$work/broken" --data "$work/data" 2> "$work/broken.txt" && fail "demo of broken data"
+grep -q "^tl2kit demo: item 9: .* more problems of the articles; tl2kit demo --check lists them)$" \
+  "$work/broken.txt" || fail "demo of broken data: $(cat "$work/broken.txt")"
+[ -e "$work/broken/tl#2.exe" ] && fail "demo wrote a content file from broken data"
+"$kit" demo --check --data "$data" > /dev/null || fail "check of the demo's own data"
+
 # pack: an empty source folder fails with one "tl2kit pack: " line and exit 1.
 mkdir -p "$work/empty"
 "$kit" pack "$work/empty" "$work/out.exe" 2> "$work/pack.txt" && fail "pack of an empty folder succeeded"
 [ "$(wc -l < "$work/pack.txt")" = 1 ] || fail "pack gave not one line: $(cat "$work/pack.txt")"
 grep -q "^tl2kit pack: .*program.exe" "$work/pack.txt" || fail "pack error: $(cat "$work/pack.txt")"
 [ -e "$work/out.exe" ] && fail "pack wrote a file although it failed"
-for command in pack verify list; do
+for command in pack verify list lint demo; do
   "$kit" "$command" --help > /dev/null || fail "$command --help"
 done
 echo "kit commands: ok"

@@ -35,7 +35,7 @@ tl2_layer(pictures  pictures           contents toolkit records platform)
 tl2_layer(ui        ui                 music archive toolkit records platform)
 tl2_layer(app       app                ui pictures reader contents music archive toolkit records
                                        platform)
-tl2_layer(host      host               app sdl terminal web platform)
+tl2_layer(host      host               app records sdl terminal web platform)
 
 # The backends each build has: the browser's needs the emscripten toolchain, the others a POSIX
 # host with SDL. The host layer is a library only natively; the browser's program is built from

@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include "platform/cp437.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -141,18 +143,25 @@ void Machine::EndProgram(int exitCode) {
 }
 
 void Machine::RunError(uint16_t code, std::string_view location) {
+  EndWithReport("Runtime error " + std::to_string(code) + " at " + std::string(location) + ".",
+                code);
+}
+
+void Machine::EndWithReport(std::string_view report, int exitCode) {
   RunExitProcs();
-  const std::string report =
-      "Runtime error " + std::to_string(code) + " at " + std::string(location) + ".";
   // A report from inside a service or a close could never see the input that lets it go.
   const bool hold = host_.HoldsReports() && !servicing_ && !closing_;
   if (hold) ShowTextScreen();
-  console.Write(report);
-  console.Write("\r\n");
-  host_.ConsoleEcho(report + "\r\n");
-  std::fprintf(stderr, "%s\n", report.c_str());
+  const std::string lines = std::string(report) + "\r\n";
+  console.Write(lines);
+  host_.ConsoleEcho(lines);
+  std::string plain;
+  for (char c : Utf8FromCp437(report)) {
+    if (c != '\r') plain.push_back(c);
+  }
+  std::fprintf(stderr, "%s\n", plain.c_str());
   if (hold) HoldReport();
-  throw ProgramEnd{code};
+  throw ProgramEnd{exitCode};
 }
 
 // The error may come on a graphics screen or in the middle of a fade: a graphics mode gives way to

@@ -138,6 +138,10 @@ class Machine {
   void AddExitProc(std::function<void()> proc);
   [[noreturn]] void EndProgram(int exitCode);
   [[noreturn]] void RunError(uint16_t code, std::string_view location);
+  // Ends the program with a report of its own (code page 437, lines separated by CR LF): shown
+  // on the text screen (and held there by a host that holds reports), echoed and written to
+  // stderr, as a run-time error's report is.
+  [[noreturn]] void EndWithReport(std::string_view report, int exitCode);
   // What a close of the window, Ctrl+C or the end of input does; unset: EndProgram(0).
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
   // Called by a host from Service: once the host's Service has returned, the close handler runs

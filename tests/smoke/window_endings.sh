@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The ways a run in a real window ends other than by Esc, under a virtual X server: a run-time
-# error report stays readable on the text screen until a key, a click or the close button; SIGTERM,
+# The ways a run in a real window ends other than by Esc, under a virtual X server: the report of a
+# folder without a magazine (shown as a run-time error's report is) stays readable on the text
+# screen until a key, a click or the close button; SIGTERM,
 # SIGINT and SIGHUP on the contents screen save "tl2.cfg" as the close button does; a close or a
 # signal during the setup or the intro leaves none of the intro's files behind.
 #   window_endings.sh TOLIVARDO TL2KIT CLOSE_WINDOW
@@ -23,11 +24,11 @@ readonly grey=aaaaaa black=000000 red=aa0000
 # 48 (30 00): the "tl2.cfg" found after the run is the one the run saved.
 readonly later_config='ff000000030000003f00'
 readonly saved_config='ff000000030000003000'
-readonly report='Runtime error 2 at LoadPageTable.'
-# The report's first line on the 640x400 text screen: "R" in its first cell (rows 5 and 6 lit at
-# x 1, 2, 5 and 6) and the closing "." in cell 32 (rows 10 and 11 at x 259 and 260).
-readonly report_shown=("1,5,$grey" "2,5,$grey" "3,5,$black" "5,6,$grey" "259,10,$grey"
-  "260,11,$grey" "1,40,$black")
+readonly report='tolivardo: no magazine in'
+# The report's first line on the 640x400 text screen: the "t" of "tolivardo" in its first cell
+# (its stem at x 2 and 3 from row 3, its bar lit at row 5 from x 0 to 5) and the "l" of cell 2.
+readonly report_shown=("2,3,$grey" "3,3,$grey" "1,3,$black" "0,5,$grey" "5,5,$grey"
+  "6,5,$black" "19,4,$grey")
 # The headline of contents page 1.
 readonly contents_shown=("41,132,$red" "46,132,$red" "44,133,$black")
 # Down from the unplaced cursor frames item 3: (39, 152)-(320, 164).
@@ -48,8 +49,9 @@ enter_folder() {
 }
 
 # With job control on, the program does not inherit the ignored SIGINT of a background job.
+# The arguments go to the program.
 start_program() {
-  launch -m "$program"
+  launch -m "$program" "$@"
   await_window 15 "^${title}\$"
 }
 
@@ -75,10 +77,10 @@ end_by() {
   esac
 }
 
-# The content file is missing: the start stops at the page table, on the graphics screen.
+# The folder named holds no magazine: the report says so on the text screen and waits.
 for way in key click close; do
   enter_folder "report_$way" empty "$later_config"
-  start_program
+  start_program .
   await_screen "report before the $way" 20 640 400 "${report_shown[@]}"
   sleep 1
   alive || fail "the report did not wait for the $way"

@@ -8,9 +8,10 @@ RUN_DIR    ?= magazine
 PACKAGES := g++ clang cmake ninja-build pkg-config \
   libsdl2-dev libxmp-dev libpng-dev libzip-dev libcli11-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev \
-  xvfb xauth xdotool x11-apps imagemagick netpbm unzip ffmpeg
+  xvfb xauth xdotool x11-apps imagemagick netpbm unzip ffmpeg \
+  desktop-file-utils appstream man-db dpkg-dev file
 
-.PHONY: run test deps configure build sanitize bench format clean web web-serve
+.PHONY: run test deps configure build install deb sanitize bench format clean web web-serve
 
 # Installs the Debian packages a recipe found missing (in `missing`), or, without root, says how.
 INSTALL_MISSING = if [ -n "$$missing" ]; then \
@@ -43,6 +44,17 @@ run: build
 	  $(BUILD)/tl2kit demo $(RUN_DIR); \
 	fi
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/tolivardo
+
+# The programs, the demo magazine, the menu entry, icon, metadata and manual pages under PREFIX
+# (DESTDIR, as usual, stages them elsewhere).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same, for `apt-get install ./tolivardo_*.deb`, in $(BUILD)/package.
+deb: build
+	@cd $(BUILD) && cpack -G DEB -B package >/dev/null
+	@ls $(BUILD)/package/*.deb
 
 # The page's cases (tests/web, ctest web_page) run on the site `make web` builds.
 test: build web

@@ -1,6 +1,7 @@
 // `tl2kit render FILE DIR`: the pictures of a content file and frames of its intro as PNG, as the
 // magazine decodes them (for a gallery, or to look at a magazine without running it).
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "kit_commands.h"
 #include "kit_file_io.h"
 #include "pcx_format.h"
+#include "picture_slots.h"
 #include "records/archive_layout.h"
 
 namespace tl2::kit {
@@ -24,7 +26,73 @@ struct RenderOptions {
   std::string file;
   std::string dir;
   std::vector<int> frames{1, 116, 231};
+  bool icons = false;
 };
+
+// --- the program's icon, from the masthead of the interface picture ---
+
+// The "#2" of the masthead with the band around it, 128 pixels wide and 96 high, set on a square
+// of the band's own blue.
+constexpr int kIconSide = 128;
+constexpr int kMastheadLeft = 466;
+constexpr int kMastheadHeight = 96;
+constexpr int kBandSampleX = 466;
+constexpr int kBandSampleY = 50;
+constexpr std::array<int, 6> kIconSizes = {16, 32, 48, 64, 128, 256};
+
+tl2::kit::IndexedImage IconArt(const tl2::kit::IndexedImage& sheet) {
+  tl2::kit::IndexedImage art;
+  art.width = art.height = kIconSide;
+  art.palette = sheet.palette;
+  const uint8_t band = sheet.pixels[static_cast<size_t>(kBandSampleY * sheet.width + kBandSampleX)];
+  art.pixels.assign(static_cast<size_t>(kIconSide * kIconSide), band);
+  const int top = (kIconSide - kMastheadHeight) / 2;
+  for (int y = 0; y < kMastheadHeight; ++y) {
+    for (int x = 0; x < kIconSide; ++x) {
+      art.pixels[static_cast<size_t>((top + y) * kIconSide + x)] =
+          sheet.pixels[static_cast<size_t>(y * sheet.width + kMastheadLeft + x)];
+    }
+  }
+  return art;
+}
+
+// Point sampling at the centre of each target pixel keeps the pixels sharp at every size.
+tl2::kit::IndexedImage Resampled(const tl2::kit::IndexedImage& art, int size) {
+  tl2::kit::IndexedImage icon;
+  icon.width = icon.height = size;
+  icon.palette = art.palette;
+  icon.pixels.resize(static_cast<size_t>(size * size));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int sx = (2 * x + 1) * art.width / (2 * size);
+      const int sy = (2 * y + 1) * art.height / (2 * size);
+      icon.pixels[static_cast<size_t>(y * size + x)] =
+          art.pixels[static_cast<size_t>(sy * art.width + sx)];
+    }
+  }
+  return icon;
+}
+
+bool RenderIcons(const std::vector<uint8_t>& bytes, const fs::path& dir, std::string& error) {
+  const size_t base = bytes.size() - tl2::kPictureAreaSize;
+  tl2::kit::PcxDecoded sheet;
+  const tl2::kit::PictureSlot& slot = tl2::kit::PictureSlots().front();
+  if (!tl2::kit::DecodePcx(bytes.data() + base + slot.slice->offset,
+                           static_cast<size_t>(slot.slice->length), sheet, error)) {
+    error = tl2::kit::DescribePicture(slot) + ": " + error;
+    return false;
+  }
+  if (sheet.image.width < kMastheadLeft + kIconSide || sheet.image.height < kMastheadHeight) {
+    error = "the interface picture is too small for the icon";
+    return false;
+  }
+  const tl2::kit::IndexedImage art = IconArt(sheet.image);
+  for (const int size : kIconSizes) {
+    const std::string name = "icon-" + std::to_string(size) + ".png";
+    if (!tl2::kit::WriteIndexedPng(dir / name, Resampled(art, size), error)) return false;
+  }
+  return true;
+}
 
 bool RenderPictures(const std::vector<uint8_t>& bytes, const fs::path& dir, std::string& error) {
   const size_t base = bytes.size() - tl2::kPictureAreaSize;
@@ -69,7 +137,8 @@ int Render(const RenderOptions& options) {
   std::error_code made;
   fs::create_directories(options.dir, made);
   if (!RenderPictures(bytes, options.dir, error) ||
-      !RenderIntro(bytes, options.dir, options.frames, error)) {
+      !RenderIntro(bytes, options.dir, options.frames, error) ||
+      (options.icons && !RenderIcons(bytes, options.dir, error))) {
     std::cerr << "tl2kit render: " << error << '\n';
     return 1;
   }
@@ -86,6 +155,9 @@ void AddRenderCommand(CLI::App& kit, int& exitCode) {
   command->add_option("DIR", options->dir, "Where the PNG files go")->required();
   command->add_option("--frames", options->frames, "Intro frames to write (1..231)")
       ->delimiter(',');
+  command->add_flag(
+      "--icons", options->icons,
+      "Also the program's icon from the interface picture: icon-16.png .. icon-256.png");
   command->callback([options, &exitCode] { exitCode = Render(*options); });
 }
 

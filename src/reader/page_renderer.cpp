@@ -16,10 +16,6 @@
 namespace tl2 {
 namespace {
 
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kCarriageReturn = 13;
-
 // A page is at most a little over 1.6 KB: a few reads of this size take a page in.
 constexpr uint32_t kReadChunk = 512;
 
@@ -94,54 +90,38 @@ class PageBytes {
   uint32_t taken_ = 0;
 };
 
-// Nothing stops the pen at the right edge; it only must not wrap round onto the screen again.
-int16_t Advance(int16_t pen, int16_t by) {
-  const int moved = std::min<int>(pen + by, std::numeric_limits<int16_t>::max());
-  return static_cast<int16_t>(moved);
-}
+// The layout runs on the reader's own records, so that they stand as the drawing left them after
+// every code.
+class RecordsLayout {
+ public:
+  explicit RecordsLayout(ReaderState& reader)
+      : reader_(reader),
+        layout_{Records().buttonBar.penX, Records().buttonBar.penY, reader.lineCount,
+                reader.CrLineEnds} {}
 
-void DrawCharacter(uint8_t code) {
-  ButtonBarRecords& bar = Records().buttonBar;
+  LayoutStep Next(uint8_t code) {
+    const LayoutStep step = LayOutCode(code, layout_);
+    ButtonBarRecords& bar = Records().buttonBar;
+    bar.penX = layout_.penX;
+    bar.penY = layout_.penY;
+    reader_.lineCount = layout_.lineCount;
+    reader_.CrLineEnds = layout_.CrLineEnds;
+    return step;
+  }
+
+  void StartPage() {
+    StartPageLayout(layout_);
+    reader_.lineCount = layout_.lineCount;
+  }
+
+ private:
+  ReaderState& reader_;
+  TextLayout layout_;
+};
+
+void DrawCharacter(uint8_t code, const LayoutStep& step) {
   const char text = static_cast<char>(code);
-  OutTextXY(bar.penX, bar.penY, std::string_view(&text, 1));
-  bar.penX = Advance(bar.penX, kCharAdvance);
-}
-
-enum class Step : uint8_t { kNextByte, kLineEnd, kPageBreak };
-
-Step ActOn(uint8_t code, ReaderState& reader) {
-  ButtonBarRecords& bar = Records().buttonBar;
-  switch (code) {
-    case kPageBreak:
-      return Step::kPageBreak;
-    case kTab:
-      bar.penX = Advance(bar.penX, kTabAdvance);
-      return Step::kNextByte;
-    case kLineFeed:
-      return Step::kLineEnd;
-    case kCarriageReturn:
-      bar.penX = 0;
-      bar.penY = Advance(bar.penY, kLinePitch);
-      reader.CrLineEnds = true;
-      return Step::kLineEnd;
-    default:
-      DrawCharacter(code);
-      if (reader.lineCount == kLineCharacters) return Step::kLineEnd;
-      ++reader.lineCount;
-      return Step::kNextByte;
-  }
-}
-
-// From the first CR on only a CR moves the pen down; other line ends just restart the count.
-bool EndLine(ReaderState& reader) {
-  ButtonBarRecords& bar = Records().buttonBar;
-  if (bar.penY >= kBottomLimit) return false;
-  if (!reader.CrLineEnds) {
-    bar.penX = 0;
-    bar.penY = Advance(bar.penY, kLinePitch);
-  }
-  reader.lineCount = 1;
-  return true;
+  OutTextXY(step.x, step.y, std::string_view(&text, 1));
 }
 
 void DrawPagePicture(const ReaderState& reader) {
@@ -153,20 +133,23 @@ void DrawPagePicture(const ReaderState& reader) {
 }
 
 PageResult DrawPageText(ReaderState& reader, PageBytes& bytes) {
-  reader.lineCount = 1;
+  RecordsLayout layout(reader);
+  layout.StartPage();
   for (;;) {
     uint8_t stored = 0;
     if (!bytes.Next(stored)) return PageResult::PageFull;
-    switch (ActOn(DecodeStoredByte(stored), reader)) {
-      case Step::kNextByte:
+    const uint8_t code = DecodeStoredByte(stored);
+    const LayoutStep step = layout.Next(code);
+    if (step.character) DrawCharacter(code, step);
+    switch (step.end) {
+      case LayoutEnd::kOpen:
         break;
-      case Step::kPageBreak:
+      case LayoutEnd::kBreak:
         DrawPageHeader(reader);
         DrawPagePicture(reader);
         return PageResult::PageEnded;
-      case Step::kLineEnd:
-        if (!EndLine(reader)) return PageResult::PageFull;
-        break;
+      case LayoutEnd::kFull:
+        return PageResult::PageFull;
     }
   }
 }

@@ -5,15 +5,10 @@
 
 #include <cstdint>
 
+#include "reader/page_layout.h"
 #include "records/reader_state.h"
 
 namespace tl2 {
-
-inline constexpr int16_t kLinePitch = 12;
-inline constexpr int16_t kCharAdvance = 8;
-inline constexpr int16_t kTabAdvance = 64;      // no tab stops: the pen moves by exactly this
-inline constexpr int32_t kLineCharacters = 79;  // the character that ends a line by itself
-inline constexpr int16_t kBottomLimit = 404;    // a line end at or below this row ends the page
 
 inline constexpr int16_t kHeaderRow = 120;
 inline constexpr int16_t kTitleX = 0;

@@ -6,9 +6,9 @@ RUN_DIR    ?= magazine
 
 # Debian packages the build, the tests and the window need.
 PACKAGES := g++ clang cmake ninja-build pkg-config \
-  libsdl2-dev libxmp-dev libpng-dev libzip-dev libcli11-dev \
+  libsdl2-dev libxmp-dev libpng-dev libzip-dev libcli11-dev libvorbis-dev libogg-dev libgif-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev \
-  xvfb xauth xdotool x11-apps imagemagick netpbm unzip ffmpeg \
+  xvfb xauth xdotool x11-apps imagemagick netpbm unzip ffmpeg tidy \
   desktop-file-utils appstream man-db dpkg-dev file
 
 .PHONY: run test deps configure build install deb sanitize bench format clean web web-serve

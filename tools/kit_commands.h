@@ -27,4 +27,7 @@ void AddDemoCommand(CLI::App& kit, int& exitCode);
 // `render FILE DIR`: the pictures and intro frames of a content file as PNG.
 void AddRenderCommand(CLI::App& kit, int& exitCode);
 
+// `export FILE DIR`: a static reading copy of a content file: pages, texts, pictures, audio.
+void AddExportCommand(CLI::App& kit, int& exitCode);
+
 }  // namespace tl2::kit

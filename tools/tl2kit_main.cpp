@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   tl2::kit::AddLintCommand(kit, exitCode);
   tl2::kit::AddDemoCommand(kit, exitCode);
   tl2::kit::AddRenderCommand(kit, exitCode);
+  tl2::kit::AddExportCommand(kit, exitCode);
   try {
     kit.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -132,6 +132,27 @@ int ZipMemberCount(const std::vector<uint8_t>& bytes, std::string& error) {
   return static_cast<int>(count);
 }
 
+bool ZipMembers(const std::vector<uint8_t>& bytes, std::vector<ZipMember>& members,
+                std::string& error) {
+  SourcePtr source = MemorySource(bytes, error);
+  if (!source) return false;
+  zip_t* archive = OpenFrom(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, error);
+  if (archive == nullptr) return false;
+  members.clear();
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0) continue;
+    ZipMember member;
+    if ((stat.valid & ZIP_STAT_NAME) != 0) member.name = stat.name;
+    if ((stat.valid & ZIP_STAT_SIZE) != 0) member.size = stat.size;
+    members.push_back(std::move(member));
+  }
+  zip_discard(archive);
+  return true;
+}
+
 bool PadZip(std::vector<uint8_t>& zip, size_t length, std::string& error) {
   if (ZipMemberCount(zip, error) < 0) return false;
   if (zip.size() > length) {

@@ -13,6 +13,18 @@ namespace tl2::kit {
 // Members of the ZIP in `bytes`, or -1 (with a reason) if libzip cannot open it.
 int ZipMemberCount(const std::vector<uint8_t>& bytes, std::string& error);
 
+// A member as the archive's directory gives it: the name's bytes as stored (DOS archives keep
+// them in a code page of their own) and the size unpacked.
+struct ZipMember {
+  std::string name;
+  uint64_t size = 0;
+};
+
+// The members of the ZIP in `bytes`, in the directory's order; false with a reason if libzip
+// cannot open it.
+bool ZipMembers(const std::vector<uint8_t>& bytes, std::vector<ZipMember>& members,
+                std::string& error);
+
 // Makes `zip` exactly `length` bytes long by giving it an archive comment of spaces. Fails if it
 // is not a ZIP, is already longer, or would need a comment over 65,535 bytes.
 bool PadZip(std::vector<uint8_t>& zip, size_t length, std::string& error);

@@ -19,13 +19,6 @@ namespace {
 // A page is at most a little over 1.6 KB: a few reads of this size take a page in.
 constexpr uint32_t kReadChunk = 512;
 
-struct PagePicture {
-  int32_t item;
-  uint8_t pageIndex;
-  Sprite sprite;
-  int16_t x;
-  int16_t y;
-};
 constexpr std::array<PagePicture, 2> kPagePictures{{
     {2, 1, Sprite::PagePictureA, 350, 240},
     {5, 0, Sprite::PagePictureB, 210, 190},
@@ -159,6 +152,10 @@ bool ValidItem(int32_t item) {
 }
 
 }  // namespace
+
+std::span<const PagePicture> PagePictures() {
+  return kPagePictures;
+}
 
 ArticleSpan ArticlePages(const ReaderState& reader) {
   const ItemCatalogue& catalogue = Records().catalogue;

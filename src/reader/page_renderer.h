@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "reader/page_layout.h"
 #include "records/reader_state.h"
+#include "toolkit/button_bar.h"
 
 namespace tl2 {
 
@@ -20,6 +22,16 @@ inline constexpr int16_t kCounterClearX1 = 508;
 inline constexpr int16_t kCounterClearY1 = 120;
 inline constexpr int16_t kCounterClearX2 = 540;
 inline constexpr int16_t kCounterClearY2 = 132;
+
+// A picture the reader puts over one page of one article, after that page's text.
+struct PagePicture {
+  int32_t item;
+  uint8_t pageIndex;
+  Sprite sprite;
+  int16_t x;
+  int16_t y;
+};
+std::span<const PagePicture> PagePictures();
 
 enum class PageResult : uint8_t { PageEnded, PageFull };
 

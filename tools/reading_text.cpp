@@ -82,6 +82,22 @@ void RaiseWordOfCapitals(std::vector<char32_t>& text, size_t begin, size_t end) 
   }
 }
 
+// The small vowels whose capitals code page 437 lacks.
+bool LacksCapital(char32_t u) {
+  return u == U'í' || u == U'ó' || u == U'ú' || u == U'ő' || u == U'ű';
+}
+
+// A word opens a sentence after a full stop, "!" or "?" and a blank, or at the indented start of
+// a line, where a paragraph opens.
+bool OpensSentence(const std::vector<char32_t>& text, size_t word) {
+  size_t i = word;
+  while (i > 0 && text[i - 1] == U' ') --i;
+  if (i == word) return false;
+  if (i == 0) return true;
+  const char32_t end = text[i - 1];
+  return end == U'.' || end == U'!' || end == U'?';
+}
+
 }  // namespace
 
 std::string ReadingText(std::string_view cp437) {
@@ -99,6 +115,7 @@ std::string ReadingText(std::string_view cp437) {
     size_t end = i;
     while (end < text.size() && IsLetter(text[end])) ++end;
     RaiseWordOfCapitals(text, i, end);
+    if (LacksCapital(text[i]) && OpensSentence(text, i)) text[i] = AccentedCapital(text[i]);
     i = end;
   }
   std::string out;

@@ -140,7 +140,11 @@ std::string StyleSheet(const SiteColours& colours) {
          "img.shot { display: block; max-width: 100%; height: auto; image-rendering: pixelated;\n"
          "  margin: 0.5em 0; }\n"
          "audio { display: block; width: 100%; margin: 0.5em 0; }\n"
-         "ul { padding-left: 2ch; }\n";
+         "ul { padding-left: 2ch; }\n"
+         "@media (max-width: 620px) {\n"
+         "  pre.text { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+         "  img.over { position: static; display: block; max-width: 100%; height: auto; }\n"
+         "}\n";
 }
 
 std::string SitePage(const PageFrame& frame, const std::string& body) {

@@ -25,3 +25,9 @@ add_custom_command(
   COMMENT "Embedding the test files of the data embedding"
   VERBATIM)
 target_sources(tl2_tests PRIVATE ${TL2_EMBED_FIXTURE_SOURCE})
+
+# The demo's reading copy: the same bytes twice, valid HTML, a phone's width in Chromium.
+add_test(NAME kit_export_site
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/export_site.sh $<TARGET_FILE:tl2kit>
+    ${CMAKE_CURRENT_BINARY_DIR}/export_site)
+set_tests_properties(kit_export_site PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -112,6 +112,7 @@ tsan: deps
 bench: build web
 	@$(BUILD)/bench/tl2_bench
 	@bench/terminal_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]
+	@bench/export.sh $(BUILD)/tl2kit || [ $$? = 77 ]
 	@bench/web_page.sh $(BUILD_WEB)/site || [ $$? = 77 ]
 	@if command -v xvfb-run >/dev/null; then \
 	  bench/window_prompt_idle.sh $(BUILD)/tolivardo $(BUILD)/tl2kit || [ $$? = 77 ]; \

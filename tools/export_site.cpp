@@ -41,9 +41,6 @@ constexpr int kBarTop = 415;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr uint8_t kPlanarMask = 0x0F;  // the 16-colour screen keeps a pixel's low four bits
-constexpr int kMusicItem = 139;
-constexpr int kFirstUtility = 145;
-constexpr int kLastUtility = 148;
 constexpr double kWideScale = 2.0;  // a 320×200 screen shown at 4:3 on 640×480
 constexpr double kTallScale = 2.4;
 

@@ -178,6 +178,7 @@ std::vector<std::string> WrapParagraph(const std::string& paragraph) {
 constexpr std::string_view kArticleFolder = "articles/";
 constexpr std::string_view kTextExtension = ".txt";
 constexpr std::string_view kPageBreakRow = "~~";
+constexpr std::string_view kBelowTheTitle = "\r";
 
 // Sentences that the demo may repeat on purpose; none so far.
 const std::vector<std::string> kRefrains = {};
@@ -348,8 +349,11 @@ class ArticleSetter {
     firstPage.insert(firstPage.begin(), Line{TitleOf(item_)});
   }
 
+  // A page after the first opens with a CR alone: turning a page clears the text band only from
+  // its second line, so the first line stays as the first page drew it, the title, and the
+  // page's own text starts below it.
   std::string PageText(const std::vector<Line>& lines, bool first) const {
-    std::string text;
+    std::string text = first ? std::string() : std::string(kBelowTheTitle);
     for (size_t i = 0; i < lines.size(); ++i) {
       text += lines[i].text;
       text += first && i == 0 && longOpening_ ? std::string_view("\n") : end_;

@@ -266,7 +266,6 @@ std::vector<int32_t> PlannedPageSizes() {
 // --- setting an article ---
 
 struct SetArticle {
-  bool written = false;            // the article has its file
   std::vector<std::string> pages;  // code page 437, without page breaks
   std::vector<std::string> problems;
 };
@@ -310,8 +309,9 @@ void MissingCharacters(int item, std::string_view source, std::vector<std::strin
       const size_t at = pos;
       const std::optional<char32_t> u = pc::DecodeUtf8(row, pos);
       if (u && pc::Cp437FromUnicode(MagazineLetter(*u))) continue;
-      problems.push_back(Where(item, page) + ": \"" + std::string(row.substr(at, pos - at)) +
-                         "\" is no character of code page 437");
+      problems.push_back(Where(item, page) + (u ? ": \"" + std::string(row.substr(at, pos - at)) +
+                                                      "\" is no character of code page 437"
+                                                : ": a byte that is no UTF-8"));
     }
   }
 }
@@ -328,7 +328,6 @@ class ArticleSetter {
                                  ArticleFileName(item_));
       return article;
     }
-    article.written = true;
     const std::string text = WithLineFeeds(*source);
     std::vector<std::vector<Line>> pages = WrittenPages(text);
     OpenWithTitle(pages.front());
@@ -388,8 +387,8 @@ class ArticleSetter {
       stored += size;
       if (size < kShortestPage || size > kLongestPage) {
         problems.push_back(Where(item_, p) + ": " + Counted(size, "byte") +
-                           " with its page break; a page" + " takes " +
-                           std::to_string(kShortestPage) + " to " + std::to_string(kLongestPage));
+                           " with its page break; a page takes " + std::to_string(kShortestPage) +
+                           " to " + std::to_string(kLongestPage));
       }
       const bool fullOnPurpose = item_ == kMurphyItem && p == kMurphyFullPage;
       if (!fullOnPurpose && (FillsScreen(page, false) || FillsScreen(page, true))) {

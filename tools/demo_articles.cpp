@@ -178,6 +178,7 @@ std::vector<std::string> WrapParagraph(const std::string& paragraph) {
 constexpr std::string_view kArticleFolder = "articles/";
 constexpr std::string_view kTextExtension = ".txt";
 constexpr std::string_view kPageBreakRow = "~~";
+constexpr std::string_view kBelowTheTitle = "\r";
 
 // Sentences that the demo may repeat on purpose; none so far.
 const std::vector<std::string> kRefrains = {};
@@ -265,7 +266,6 @@ std::vector<int32_t> PlannedPageSizes() {
 // --- setting an article ---
 
 struct SetArticle {
-  bool written = false;            // the article has its file
   std::vector<std::string> pages;  // code page 437, without page breaks
   std::vector<std::string> problems;
 };
@@ -309,8 +309,9 @@ void MissingCharacters(int item, std::string_view source, std::vector<std::strin
       const size_t at = pos;
       const std::optional<char32_t> u = pc::DecodeUtf8(row, pos);
       if (u && pc::Cp437FromUnicode(MagazineLetter(*u))) continue;
-      problems.push_back(Where(item, page) + ": \"" + std::string(row.substr(at, pos - at)) +
-                         "\" is no character of code page 437");
+      problems.push_back(Where(item, page) + (u ? ": \"" + std::string(row.substr(at, pos - at)) +
+                                                      "\" is no character of code page 437"
+                                                : ": a byte that is no UTF-8"));
     }
   }
 }
@@ -327,7 +328,6 @@ class ArticleSetter {
                                  ArticleFileName(item_));
       return article;
     }
-    article.written = true;
     const std::string text = WithLineFeeds(*source);
     std::vector<std::vector<Line>> pages = WrittenPages(text);
     OpenWithTitle(pages.front());
@@ -348,8 +348,11 @@ class ArticleSetter {
     firstPage.insert(firstPage.begin(), Line{TitleOf(item_)});
   }
 
+  // A page after the first opens with a CR alone: turning a page clears the text band only from
+  // its second line, so the first line stays as the first page drew it, the title, and the
+  // page's own text starts below it.
   std::string PageText(const std::vector<Line>& lines, bool first) const {
-    std::string text;
+    std::string text = first ? std::string() : std::string(kBelowTheTitle);
     for (size_t i = 0; i < lines.size(); ++i) {
       text += lines[i].text;
       text += first && i == 0 && longOpening_ ? std::string_view("\n") : end_;
@@ -384,8 +387,8 @@ class ArticleSetter {
       stored += size;
       if (size < kShortestPage || size > kLongestPage) {
         problems.push_back(Where(item_, p) + ": " + Counted(size, "byte") +
-                           " with its page break; a page" + " takes " +
-                           std::to_string(kShortestPage) + " to " + std::to_string(kLongestPage));
+                           " with its page break; a page takes " + std::to_string(kShortestPage) +
+                           " to " + std::to_string(kLongestPage));
       }
       const bool fullOnPurpose = item_ == kMurphyItem && p == kMurphyFullPage;
       if (!fullOnPurpose && (FillsScreen(page, false) || FillsScreen(page, true))) {

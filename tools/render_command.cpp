@@ -136,9 +136,10 @@ int Render(const RenderOptions& options) {
   }
   std::error_code made;
   fs::create_directories(options.dir, made);
-  if (!RenderPictures(bytes, options.dir, error) ||
-      !RenderIntro(bytes, options.dir, options.frames, error) ||
-      (options.icons && !RenderIcons(bytes, options.dir, error))) {
+  const bool rendered = options.icons ? RenderIcons(bytes, options.dir, error)
+                                      : RenderPictures(bytes, options.dir, error) &&
+                                            RenderIntro(bytes, options.dir, options.frames, error);
+  if (!rendered) {
     std::cerr << "tl2kit render: " << error << '\n';
     return 1;
   }
@@ -157,7 +158,7 @@ void AddRenderCommand(CLI::App& kit, int& exitCode) {
       ->delimiter(',');
   command->add_flag(
       "--icons", options->icons,
-      "Also the program's icon from the interface picture: icon-16.png .. icon-256.png");
+      "Write the program's icon instead, from the masthead: icon-16.png .. icon-256.png");
   command->callback([options, &exitCode] { exitCode = Render(*options); });
 }
 

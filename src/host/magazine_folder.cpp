@@ -121,8 +121,8 @@ FolderChoice ChooseMagazineFolder(const FolderRequest& request) {
     const std::optional<fs::path> dataHome = DataHome(request);
     if (!dataHome) {
       choice.problem =
-          "No magazine folder: neither XDG_DATA_HOME nor HOME is set. Start the "
-          "program in a folder that holds a magazine, or name one: tolivardo DIR.";
+          "no magazine folder: neither XDG_DATA_HOME nor HOME is set.\nStart the program in a "
+          "folder that holds a magazine, or name one: tolivardo DIR";
       choice.exitCode = kMissingExitCode;
       return choice;
     }
@@ -132,7 +132,7 @@ FolderChoice ChooseMagazineFolder(const FolderRequest& request) {
       std::string error;
       if (!FillFromDemo(choice.folder, *demo, error)) {
         choice.problem =
-            "Cannot make the magazine folder " + choice.folder.string() + ": " + error + ".";
+            "cannot make the magazine folder " + choice.folder.string() + ":\n" + error;
         choice.exitCode = kRefusedExitCode;
         return choice;
       }

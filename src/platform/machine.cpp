@@ -1,12 +1,12 @@
 #include "platform/machine.h"
 
-#include "platform/cp437.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
+
+#include "platform/cp437.h"
 
 namespace pc {
 

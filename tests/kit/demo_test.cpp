@@ -192,6 +192,9 @@ TEST(DemoArticles, EveryPageFitsTheReader) {
       EXPECT_GE(static_cast<int32_t>(page.size()) + 1, kShortestPage);
       EXPECT_LE(static_cast<int32_t>(page.size()) + 1, kLongestPage);
       EXPECT_EQ(page.find("  \r"), std::string::npos) << "a line padded with spaces";
+      if (p > 0) {
+        EXPECT_EQ(page.substr(0, 1), "\r") << "the title's line stays free on a later page";
+      }
       EXPECT_TRUE(std::none_of(page.begin(), page.end(), [](char c) {
         const auto byte = static_cast<uint8_t>(c);
         return byte == kPageBreak || (byte < 32 && byte != 9 && byte != 10 && byte != 13);

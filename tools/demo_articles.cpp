@@ -23,6 +23,7 @@
 #include "demo_generators.h"
 #include "kit_text.h"
 #include "platform/cp437.h"
+#include "reader/page_layout.h"
 #include "records/archive_layout.h"
 #include "text_lint.h"
 
@@ -75,10 +76,6 @@ constexpr int kWrapColumns = 76;
 constexpr int kTabColumns = 8;
 // 22 lines end before the reader's bottom limit; the 23rd line's end would fill the page.
 constexpr int kScreenLines = 22;
-constexpr int kFirstLineY = 130;
-constexpr int kLinePitch = 12;
-constexpr int kBottomLimit = 404;
-constexpr int kLineCharacters = 79;
 // A character the code page cannot write; the check names it.
 constexpr char kMissingCharacter = 0;
 
@@ -277,26 +274,12 @@ std::string Where(int item, size_t page) {
 // Whether the reader's screen fills before the page's end, by its line rules: CR, LF and the
 // 79th character end a line; once a CR has been seen only CR moves down.
 bool FillsScreen(std::string_view page, bool crLineEnds) {
-  int penY = kFirstLineY;
-  int lineCount = 1;
-  for (const char c : page) {
-    bool lineEnd = false;
-    if (c == '\t') continue;
-    if (c == '\n') {
-      lineEnd = true;
-    } else if (c == '\r') {
-      penY += kLinePitch;
-      crLineEnds = true;
-      lineEnd = true;
-    } else {
-      lineEnd = lineCount++ == kLineCharacters;
-    }
-    if (!lineEnd) continue;
-    if (penY >= kBottomLimit) return true;
-    if (!crLineEnds && c != '\r') penY += kLinePitch;
-    lineCount = 1;
-  }
-  return false;
+  TextLayout layout;
+  layout.CrLineEnds = crLineEnds;
+  StartPageLayout(layout);
+  return std::any_of(page.begin(), page.end(), [&layout](char c) {
+    return LayOutCode(static_cast<uint8_t>(c), layout).end == LayoutEnd::kFull;
+  });
 }
 
 // The characters of a source that code page 437 cannot write, each with its page.

@@ -6,6 +6,8 @@ add_test(NAME install_tree
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_tree.sh ${CMAKE_BINARY_DIR}
     ${CMAKE_CURRENT_BINARY_DIR}/install_tree)
 set_tests_properties(install_tree PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+find_program(TL2_XVFB_RUN xvfb-run)
+find_program(TL2_XDOTOOL xdotool)
 if(TL2_XVFB_RUN AND TL2_XDOTOOL)
   add_test(NAME install_window
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_window.sh ${CMAKE_BINARY_DIR})

@@ -9,7 +9,7 @@
   kétszer alkalmazva önmagát oltja ki. A kulcs 4..64 betû lehet, és a
   kis- és nagybetû számít! A forrás és a cél ne legyen ugyanaz a fájl.
   Ez nem bankbiztos titkosítás, csak a kíváncsi húgocska ellen jó.
-  Fordítás: TPC XORCODER.PAS (Turbo Pascal 6 vagy 7)
+  Fordítás: TPC XORCODER.PAS (Turbo Pascal 7)
 }
 program XorCoder;
 

@@ -1,5 +1,5 @@
 @echo off
-rem ACLOCK 1.0 fordítása Turbo Pascal 6 vagy 7 parancssori fordítóval
+rem ACLOCK 1.0 fordítása Turbo Pascal 7 parancssori fordítójával
 tpc /M ACLOCK.PAS
 if errorlevel 1 goto hiba
 tpc /M SETALARM.PAS

@@ -30,4 +30,7 @@ void AddRenderCommand(CLI::App& kit, int& exitCode);
 // `export FILE DIR`: a static reading copy of a content file: pages, texts, pictures, audio.
 void AddExportCommand(CLI::App& kit, int& exitCode);
 
+// Every command above, in the order `tl2kit --help` lists them.
+void AddKitCommands(CLI::App& kit, int& exitCode);
+
 }  // namespace tl2::kit

@@ -14,14 +14,7 @@ int main(int argc, char** argv) {
   CLI::App kit{"Tools for the TOLIVARDO #2 magazine", "tl2kit"};
   kit.require_subcommand(1);
   int exitCode = 0;
-  tl2::kit::AddPlayCommand(kit, exitCode);
-  tl2::kit::AddPackCommand(kit, exitCode);
-  tl2::kit::AddVerifyCommand(kit, exitCode);
-  tl2::kit::AddListCommand(kit, exitCode);
-  tl2::kit::AddLintCommand(kit, exitCode);
-  tl2::kit::AddDemoCommand(kit, exitCode);
-  tl2::kit::AddRenderCommand(kit, exitCode);
-  tl2::kit::AddExportCommand(kit, exitCode);
+  tl2::kit::AddKitCommands(kit, exitCode);
   try {
     kit.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

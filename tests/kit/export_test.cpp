@@ -20,7 +20,7 @@
 #include "contents/contents_screen.h"
 #include "export_site.h"
 #include "fli_decode.h"
-#include "kit_commands.h"
+#include "kit/kit_run.h"
 #include "platform/cp437.h"
 #include "reader/page_renderer.h"
 #include "reading_text.h"
@@ -37,19 +37,7 @@ std::string Read(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int RunKit(std::vector<std::string> args) {
-  CLI::App kit{"tl2kit"};
-  int exitCode = 0;
-  kit::AddRenderCommand(kit, exitCode);
-  kit::AddExportCommand(kit, exitCode);
-  std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
-  try {
-    kit.parse(args);
-  } catch (const CLI::ParseError& error) {
-    return kit.exit(error);
-  }
-  return exitCode;
-}
+using kit_fixture::RunKit;
 
 // Code points, the blanks at the end left off; a no-break space counts as the blank it shows.
 std::u32string Characters(std::string_view utf8) {

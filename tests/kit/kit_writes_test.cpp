@@ -14,7 +14,7 @@
 
 #include "content_pack.h"
 #include "demo_magazine.h"
-#include "kit_commands.h"
+#include "kit/kit_run.h"
 #include "records/archive_layout.h"
 #include "support/bad_content.h"
 #include "support/temp_dir.h"
@@ -27,21 +27,7 @@ using tl2::testing::RunIsolated;
 
 const std::string kOld = "the old file";
 
-// The kit's command line, as tl2kit's main has it; the exit code.
-int RunKit(std::vector<std::string> args) {
-  CLI::App kit{"tl2kit"};
-  int exitCode = 0;
-  tl2::kit::AddPackCommand(kit, exitCode);
-  tl2::kit::AddDemoCommand(kit, exitCode);
-  tl2::kit::AddRenderCommand(kit, exitCode);
-  std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
-  try {
-    kit.parse(args);
-  } catch (const CLI::ParseError& error) {
-    return kit.exit(error);
-  }
-  return exitCode;
-}
+using kit_fixture::RunKit;
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
